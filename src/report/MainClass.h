@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,32 @@ class MainClass {
                             const std::array<int16_t, 32>& weekdays, int16_t startRow, int16_t& blockOffset,
                             bool shading, host::TextTable& billableInfo, host::TextTable& nonBillableInfo,
                             int16_t grouping);
+
+  // The step pattern: runs body; an error inside it is collected into m_error with prefix in front and the
+  // step returns false. A host::DatabaseFailure counts as a failure the step detected itself: its reason
+  // replaces m_error before the prefix goes in front. A body that returns false has left its own trail.
+  bool p_Step(const char* prefix, const std::function<bool()>& body);
+  // The failure path of OpenRs: every statement of it may fail without stopping the others; returns false.
+  bool p_FailRun(const runtime::Error* pending);
+  // Runs sql under "tpr" into text-table text. On a failure the database's reason replaces m_error and the
+  // result is the text of an empty table; false tells the caller so.
+  bool p_RunSqlInto(const std::string& sql, std::string& text);
+  // The report pass's form of RunSql: a statement the database rejects raises host::DatabaseFailure.
+  std::string p_RunSqlChecked(const std::string& sql);
+
+  // The report pass (ReportPass.cpp).
+  struct PassState;
+  const std::string& p_Param(int32_t position) const;  // error 9 beyond the end of m_params
+  void p_ReadParameters(PassState& pass);
+  void p_RegisterCriteria(PassState& pass);
+  void p_ReadEmployees(PassState& pass);
+  void p_WriteHeading(PassState& pass);
+  void p_FillWeekdays(PassState& pass);
+  void p_AnnounceBlock(PassState& pass, const std::string& employeeText);
+  void p_FetchHours(PassState& pass, bool perEmployee, int16_t employeeRow);
+  void p_RunPerEmployee(PassState& pass);
+  void p_RunAllEmployees(PassState& pass);
+  void p_SendProgress(const runtime::Variant& value);
 
   // Members in declaration order.
   int16_t m_terminateNow = 0;
