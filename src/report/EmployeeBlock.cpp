@@ -1,9 +1,224 @@
+#include <optional>
+#include <string>
+
 #include "report/MainClass.h"
+#include "runtime/Conversions.h"
+#include "runtime/Strings.h"
 
 namespace velmoric {
+namespace {
 
-void MainClass::p_WriteEmployeeBlock(host::IWorksheet&, const std::string&, host::TextTable&,
-                                     host::TextTable&, const std::array<int16_t, 32>&, int16_t, int16_t&,
-                                     bool, host::TextTable&, host::TextTable&, int16_t) {}
+constexpr int32_t kLastColumn = 35;  // AI: day 31
+constexpr int32_t kSumColumn = 4;    // D: the month's sum; day d stands in column d + 4
+constexpr int32_t kLightGray = host::RGB(200, 200, 200);
+constexpr int32_t kDarkGray = host::RGB(150, 150, 150);
+constexpr int16_t kMonday = 2;
+
+// Block rows are 16-bit: a block reaching beyond row 32767 is an overflow.
+int16_t BlockRow(int32_t value) {
+  if (value > 32767 || value < -32768) runtime::Raise(runtime::ErrorNumber::Overflow);
+  return static_cast<int16_t>(value);
+}
+
+std::shared_ptr<host::IRange> CellOf(host::IWorksheet& sheet, int32_t row, int32_t column) {
+  std::shared_ptr<host::IRange> cell = sheet.Cells(row, column);
+  host::Require(cell);
+  return cell;
+}
+
+std::shared_ptr<host::IRange> RangeOf(host::IWorksheet& sheet, int32_t firstRow, int32_t firstColumn,
+                                      int32_t lastRow, int32_t lastColumn) {
+  std::shared_ptr<host::IRange> range =
+      sheet.Range(*CellOf(sheet, firstRow, firstColumn), *CellOf(sheet, lastRow, lastColumn));
+  host::Require(range);
+  return range;
+}
+
+void SetCell(host::IWorksheet& sheet, int32_t row, int32_t column, const runtime::Variant& value) {
+  CellOf(sheet, row, column)->Value(value);
+}
+
+std::string WeekdayName(int16_t weekday) {
+  static const char* const kNames[] = {"SØ", "MA", "TI", "ON", "TO", "FR", "LØ"};
+  return weekday >= 1 && weekday <= 7 ? kNames[weekday - 1] : "";
+}
+
+// Where each field of the two hour results stands; a field the result lacks reads as column -1.
+struct Columns {
+  int32_t customerRef, customerName, orderRef, orderName, activityId, sumHours, day1;  // billable
+  int32_t nbActivityId, nbActivityName, nbSumHours, nbDay1;                            // non-billable
+};
+
+int32_t ColumnOf(const host::TextTable& fieldInfo, const std::string& field) {
+  return fieldInfo.FindRow(field, 1, 2) - 1;
+}
+
+Columns LookUpColumns(const host::TextTable& billableInfo, const host::TextTable& nonBillableInfo) {
+  Columns c{};
+  c.customerRef = ColumnOf(billableInfo, "CustomerRef");
+  c.customerName = ColumnOf(billableInfo, "CustomerName");
+  c.orderRef = ColumnOf(billableInfo, "OrderRef");
+  c.orderName = ColumnOf(billableInfo, "OrderName");
+  c.activityId = ColumnOf(billableInfo, "ActivityID");
+  c.sumHours = ColumnOf(billableInfo, "SumHours");
+  c.day1 = ColumnOf(billableInfo, "Day1");
+  c.nbActivityId = ColumnOf(nonBillableInfo, "ActivityID");
+  c.nbActivityName = ColumnOf(nonBillableInfo, "ActivityName");
+  c.nbSumHours = ColumnOf(nonBillableInfo, "SumHours");
+  c.nbDay1 = ColumnOf(nonBillableInfo, "Day1");
+  return c;
+}
+
+// One section's view of a data row: the table and the columns of the fields it writes.
+struct Section {
+  host::TextTable& table;
+  int32_t activityId = 0;
+  std::optional<int32_t> second, third;  // what goes into B and C; nothing leaves the cell alone
+  int32_t sumHours = 0;
+  int32_t day1 = 0;
+};
+
+// The day header: day numbers, weekday names and the week shading. Weeks run Monday to Sunday; every
+// second week, beginning with the one that starts on the first Monday, is shaded as one range once it ended.
+void WriteDayHeader(host::IWorksheet& sheet, int16_t top, const std::array<int16_t, 32>& weekdays) {
+  for (int32_t day = 1; day <= 31; ++day) SetCell(sheet, top + 1, day + 4, runtime::Variant(int16_t(day)));
+  const int16_t row = BlockRow(top + 2);
+  int32_t mondays = 0;
+  int32_t weekStart = 0;
+  for (int32_t day = 1; day <= 31; ++day) {
+    SetCell(sheet, row, day + 4, runtime::Variant(WeekdayName(weekdays[day])));
+    if (weekdays[day] != kMonday) continue;
+    if (mondays % 2 == 1) RangeOf(sheet, row, weekStart + 4, row, day + 3)->Interior().Color(kDarkGray);
+    ++mondays;
+    weekStart = day;
+  }
+  if (mondays % 2 == 1) RangeOf(sheet, row, weekStart + 4, row, kLastColumn)->Interior().Color(kDarkGray);
+}
+
+void WriteDataRow(host::IWorksheet& sheet, int16_t row, int16_t i, const Section& section, bool shading) {
+  if (shading && i % 2 == 0) RangeOf(sheet, row, 1, row, kLastColumn)->Interior().Color(kLightGray);
+  host::TextTable& table = section.table;
+  SetCell(sheet, row, 1, runtime::Variant(table.TextArray(section.activityId, i)));
+  if (section.second) SetCell(sheet, row, 2, runtime::Variant(table.TextArray(*section.second, i)));
+  if (section.third) SetCell(sheet, row, 3, runtime::Variant(table.TextArray(*section.third, i)));
+
+  // An empty sum is a group without hours: the table keeps the 0 it is given here.
+  if (runtime::Trim(table.TextArray(section.sumHours, i)).empty()) table.TextArray(section.sumHours, i, "0");
+  SetCell(sheet, row, kSumColumn,
+          runtime::Variant(runtime::CCur(runtime::Variant(table.TextArray(section.sumHours, i)))));
+
+  const runtime::Currency zero;
+  for (int32_t day = 1; day <= 31; ++day) {
+    const runtime::Currency hours =
+        runtime::CCur(runtime::Variant(table.TextArray(section.day1 + day - 1, i)));
+    SetCell(sheet, row, day + 4, hours != zero ? runtime::Variant(hours) : runtime::Variant(""));
+  }
+}
+
+void WriteBar(host::IWorksheet& sheet, int16_t row) {
+  std::shared_ptr<host::IRange> bar = RangeOf(sheet, row, 1, row, kLastColumn);
+  bar->Interior().Color(kDarkGray);
+  bar->Merge();
+}
+
+// A sum row (or the total row): bold and light gray over the whole width, its label merged over A to C.
+void WriteSumLabel(host::IWorksheet& sheet, int16_t row, const char* label) {
+  std::shared_ptr<host::IRange> whole = RangeOf(sheet, row, 1, row, kLastColumn);
+  whole->Font().Bold(true);
+  whole->Interior().Color(kLightGray);
+  RangeOf(sheet, row, 1, row, 3)->Merge();
+  SetCell(sheet, row, 1, runtime::Variant(label));
+}
+
+// "=SUM(D8:D10)" and so on, in columns D to AI of a sum row, over the section's data rows.
+void WriteSumFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row, int16_t firstRow,
+                      int16_t lastRow) {
+  for (int32_t x = kSumColumn; x <= kLastColumn; ++x) {
+    const std::string letters = report.hentkolonneNavn(x);
+    SetCell(sheet, row, x,
+            runtime::Variant("=SUM(" + letters + std::to_string(firstRow) + ":" + letters +
+                             std::to_string(lastRow) + ")"));
+  }
+}
+
+// The total row adds the two sum rows, whether their sections have rows or not.
+void WriteTotalFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row, int16_t billableSum,
+                        int16_t nonBillableSum) {
+  for (int32_t x = kSumColumn; x <= kLastColumn; ++x) {
+    const std::string letters = report.hentkolonneNavn(x);
+    SetCell(sheet, row, x,
+            runtime::Variant("=" + letters + std::to_string(billableSum) + "+" + letters +
+                             std::to_string(nonBillableSum)));
+  }
+}
+
+}  // namespace
+
+void MainClass::p_WriteEmployeeBlock(host::IWorksheet& sheet, const std::string& employeeText,
+                                     host::TextTable& billable, host::TextTable& nonBillable,
+                                     const std::array<int16_t, 32>& weekdays, int16_t startRow,
+                                     int16_t& blockOffset, bool shading, host::TextTable& billableInfo,
+                                     host::TextTable& nonBillableInfo, int16_t grouping) {
+  const Columns c = LookUpColumns(billableInfo, nonBillableInfo);
+  const int16_t t = BlockRow(startRow + blockOffset);
+  const int32_t b = billable.Rows();
+  const int32_t n = nonBillable.Rows();
+
+  std::shared_ptr<host::IRange> body =
+      RangeOf(sheet, BlockRow(t + 1), 1, BlockRow(t + b + n + 5), kLastColumn);
+  body->HorizontalAlignment(host::xlLeft);
+  body->Font().Size(8);
+  RangeOf(sheet, BlockRow(t + 2), 1, BlockRow(t + 2), kLastColumn)->Interior().Color(kLightGray);
+  RangeOf(sheet, t, 1, t, kLastColumn)->Merge();
+  SetCell(sheet, t, 1, runtime::Variant("Ansatt: " + employeeText));
+  SetCell(sheet, t + 1, kSumColumn, runtime::Variant("Dato"));
+  SetCell(sheet, t + 2, 1, runtime::Variant("Timeart"));
+  if (grouping == 1) {
+    SetCell(sheet, t + 2, 2, runtime::Variant("Kundenr"));
+    SetCell(sheet, t + 2, 3, runtime::Variant("Kundenavn"));
+  } else if (grouping == 2) {
+    SetCell(sheet, t + 2, 2, runtime::Variant("Ordrenr"));
+    SetCell(sheet, t + 2, 3, runtime::Variant("Ordrenavn"));
+  }
+  SetCell(sheet, t + 2, kSumColumn, runtime::Variant("SUM"));
+  RangeOf(sheet, t + 2, 1, t + 2, kLastColumn)->Font().Italic(true);
+  WriteDayHeader(sheet, t, weekdays);
+
+  const int16_t last = BlockRow(t + b + n + 7);
+  RangeOf(sheet, t, 1, last, kLastColumn)->Borders().Weight(host::xlThin);
+  RangeOf(sheet, BlockRow(t + 3), kSumColumn, last, kSumColumn)->NumberFormat("#,##0.00_);[Red](#,##0.00)");
+  RangeOf(sheet, BlockRow(t + 3), 5, last, kLastColumn)->NumberFormat("#,##0.0_);[Red](#,##0.0)");
+  RangeOf(sheet, BlockRow(t + 3), kSumColumn, last, kLastColumn)->HorizontalAlignment(host::xlRight);
+
+  // The billable rows: B and C carry the customer or the order, as the grouping has it.
+  Section billableSection{billable, c.activityId, std::nullopt, std::nullopt, c.sumHours, c.day1};
+  if (grouping == 1) {
+    billableSection.second = c.customerRef;
+    billableSection.third = c.customerName;
+  } else if (grouping == 2) {
+    billableSection.second = c.orderRef;
+    billableSection.third = c.orderName;
+  }
+  for (int32_t i = 1; i <= b; ++i)
+    WriteDataRow(sheet, BlockRow(t + 2 + i), BlockRow(i), billableSection, shading);
+  const int16_t s1 = BlockRow(t + b + 3);
+  WriteSumLabel(sheet, s1, "Sum Fakturerbart");
+  if (b > 0) WriteSumFormulas(*this, sheet, s1, BlockRow(t + 3), BlockRow(t + b + 2));
+  WriteBar(sheet, BlockRow(t + b + 4));
+
+  const Section nonBillableSection{nonBillable,  c.nbActivityId, c.nbActivityName,
+                                   std::nullopt, c.nbSumHours,   c.nbDay1};
+  for (int32_t i = 1; i <= n; ++i)
+    WriteDataRow(sheet, BlockRow(t + b + 4 + i), BlockRow(i), nonBillableSection, shading);
+  const int16_t s2 = BlockRow(t + b + n + 5);
+  WriteSumLabel(sheet, s2, "Sum Ikke-Fakturerbart");
+  if (n > 0) WriteSumFormulas(*this, sheet, s2, BlockRow(t + b + 5), BlockRow(t + b + n + 4));
+  WriteBar(sheet, BlockRow(t + b + n + 6));
+
+  WriteSumLabel(sheet, last, "Sum timer totalt");
+  WriteTotalFormulas(*this, sheet, last, s1, s2);
+
+  blockOffset = BlockRow(blockOffset + b + n + 10);
+}
 
 }  // namespace velmoric

@@ -1,13 +1,267 @@
+#include <string>
+
+#include "data/SBUS.h"
+#include "host/SelectionBuilder.h"
 #include "report/MainClass.h"
+#include "runtime/Conversions.h"
+#include "runtime/DateTime.h"
+#include "runtime/Strings.h"
+#include "util/MyLayouts.h"
 
 namespace velmoric {
 
-bool MainClass::p_GetData() {
-  return p_Step("p_GetData - ", [] { return true; });
+// What one report pass works with: the selection as the parameters give it, the employees, the hour tables
+// of the block at hand and where the next block goes.
+struct MainClass::PassState {
+  std::shared_ptr<host::IWorksheet> sheet;
+  host::SelectionBuilder selection;
+
+  std::string employees, activities, firstCustomer, lastCustomer, firstOrder, lastOrder, year, month;
+  bool perEmployee = false;
+  bool shading = false;
+  int16_t grouping = 0;
+  std::string includeType5Text, includeWithoutOrderText, activityTypes;
+
+  // The year and month as the calendar read them; only these reach the hours statements.
+  int16_t yearNumber = 0;
+  int16_t monthNumber = 0;
+  bool includeType5 = false;
+  bool includeWithoutOrder = false;
+
+  host::TextTable employeeTable;
+  host::TextTable billable, billableInfo, nonBillable, nonBillableInfo;
+  std::array<int16_t, 32> weekdays{};
+  int16_t startRow = 5;
+  int16_t blockOffset = 0;
+};
+
+namespace {
+
+constexpr int32_t kLastColumn = 35;
+constexpr const char* kActivityCriteria = "HourActivityType|HourActivity|Year|Month";
+
+// The selection component's calling convention sets its options afresh before every call.
+struct Options {
+  bool flag = false;
+  std::string text;
+  bool& Flag(bool value) {
+    flag = value;
+    text.clear();
+    return flag;
+  }
+};
+
+std::shared_ptr<host::IRange> CellOf(host::IWorksheet& sheet, int32_t row, int32_t column) {
+  std::shared_ptr<host::IRange> cell = sheet.Cells(row, column);
+  host::Require(cell);
+  return cell;
 }
 
+std::shared_ptr<host::IRange> RangeOf(host::IWorksheet& sheet, int32_t row, int32_t firstColumn,
+                                      int32_t lastColumn) {
+  std::shared_ptr<host::IRange> range =
+      sheet.Range(*CellOf(sheet, row, firstColumn), *CellOf(sheet, row, lastColumn));
+  host::Require(range);
+  return range;
+}
+
+int16_t SheetRow(int32_t value) {
+  if (value > 32767 || value < -32768) runtime::Raise(runtime::ErrorNumber::Overflow);
+  return static_cast<int16_t>(value);
+}
+
+// The pass counts employees in 16 bits, as it counts rows.
+int16_t EmployeeCount(const host::TextTable& employees) {
+  return SheetRow(employees.Rows());
+}
+
+}  // namespace
+
+const std::string& MainClass::p_Param(int32_t position) const {
+  if (position < 0 || position >= static_cast<int32_t>(m_params.size()))
+    runtime::Raise(runtime::ErrorNumber::SubscriptOutOfRange);
+  return m_params[position];
+}
+
+void MainClass::p_SendProgress(const runtime::Variant& value) {
+  host::Require(SetMother).setProgress(value);
+}
+
+void MainClass::p_ReadParameters(PassState& pass) {
+  pass.employees = p_Param(2);
+  pass.activities = p_Param(3);
+  pass.firstCustomer = p_Param(4);
+  pass.lastCustomer = p_Param(5);
+  pass.firstOrder = p_Param(6);
+  pass.lastOrder = p_Param(7);
+  pass.year = p_Param(8);
+  pass.month = p_Param(9);
+  pass.perEmployee = runtime::CBool(runtime::Variant(p_Param(10)));
+  pass.shading = runtime::CBool(runtime::Variant(runtime::Trim(p_Param(11))));
+  pass.grouping = runtime::CInt(runtime::Variant(runtime::Trim(p_Param(12))));
+  pass.includeType5Text = runtime::Trim(p_Param(13));
+  pass.includeWithoutOrderText = runtime::Trim(p_Param(14));
+  pass.activityTypes = runtime::Trim(p_Param(15));
+}
+
+void MainClass::p_RegisterCriteria(PassState& pass) {
+  host::SelectionBuilder& selection = pass.selection;
+  Options o;
+  selection.AddCriterion("Employee", "Ansatt", "<~~EmployeeNumber~~>", pass.employees, o.Flag(false), o.text);
+  selection.AddCriterion("HourActivityType", "Timearttype", "at.Statistic", pass.activityTypes, o.Flag(false),
+                         o.text);
+  selection.AddCriterion("HourActivity", "Timeart", "<~~ActivityRef~~>", pass.activities, o.Flag(false),
+                         o.text);
+  if (pass.grouping == 1)
+    selection.AddRangeCriterion("Customer", "Kunde", "tm.CustomerRef", pass.firstCustomer, pass.lastCustomer,
+                                o.Flag(false), o.text);
+  if (pass.grouping == 2)
+    selection.AddRangeCriterion("Order", "Ordre", "tm.OrderRef", pass.firstOrder, pass.lastOrder,
+                                o.Flag(false), o.text);
+  selection.AddRangeCriterion("Year", "År", "DATEPART(YEAR, tm.Date)", pass.year, pass.year, o.Flag(false),
+                              o.text);
+  selection.AddRangeCriterion("Month", "Måned", "DATEPART(MONTH, tm.Date)", pass.month, pass.month,
+                              o.Flag(false), o.text);
+}
+
+// The employees come in the order the database gives them. A rejected statement ends the pass: a report
+// without its employees would pass for a month without hours.
+void MainClass::p_ReadEmployees(PassState& pass) {
+  Options o;
+  const std::string condition = pass.selection.GetCondition("Employee", o.Flag(false));
+  std::string sql;
+  SBUS::AddLine(sql, "SELECT tle.EmployeeNumber AS EmployeeNumber, cne.Name AS EmployeeName");
+  SBUS::AddLine(sql, "FROM c..tl_Employee AS tle");
+  SBUS::AddLine(sql, "LEFT JOIN c..c_Name AS cne ON cne.ID = tle.NameID");
+  SBUS::AddLine(sql, "WHERE 1=1" + runtime::Replace(condition, "<~~EmployeeNumber~~>", "tle.EmployeeNumber"));
+  pass.employeeTable.TableText(p_RunSqlChecked(sql));
+}
+
+void MainClass::p_WriteHeading(PassState& pass) {
+  host::IWorksheet& sheet = host::Require(pass.sheet);
+  if (pass.grouping == 1) {
+    CellOf(sheet, 1, 1)->Value(runtime::Variant("Akkumulerte timer pr. ansatt/timeart/kunde/dag"));
+  } else if (pass.grouping == 2) {
+    CellOf(sheet, 1, 1)->Value(runtime::Variant("Akkumulerte timer pr. ansatt/timeart/ordre/dag"));
+  }
+  Options o;
+  const std::string description = pass.selection.GetDescription(
+      "Employee|HourActivityType|HourActivity|Customer|Order|Year|Month", o.Flag(true));
+  CellOf(sheet, 3, 1)->Value(runtime::Variant("Utvalg: " + description));
+
+  std::shared_ptr<host::IRange> title = RangeOf(sheet, 1, 1, 1);
+  title->Font().Bold(true);
+  title->Font().Size(14);
+  RangeOf(sheet, 1, 1, 2)->ColumnWidth(7.5);
+  RangeOf(sheet, 1, 3, 3)->ColumnWidth(18.5);
+  RangeOf(sheet, 1, 4, 4)->ColumnWidth(9);
+  RangeOf(sheet, 1, 5, kLastColumn)->ColumnWidth(5);
+}
+
+// Day numbers past the month's end run on into the next month, so every one of the 31 columns has a weekday.
+void MainClass::p_FillWeekdays(PassState& pass) {
+  pass.yearNumber = runtime::CInt(runtime::Variant(pass.year));
+  pass.monthNumber = runtime::CInt(runtime::Variant(pass.month));
+  for (int16_t day = 1; day <= 31; ++day)
+    pass.weekdays[day] = runtime::Weekday(runtime::DateSerial(pass.yearNumber, pass.monthNumber, day));
+}
+
+// The block writer replaces this text with the block heading; it stays only when the block fails.
+void MainClass::p_AnnounceBlock(PassState& pass, const std::string& employeeText) {
+  host::IWorksheet& sheet = host::Require(pass.sheet);
+  const int16_t row = SheetRow(pass.startRow + pass.blockOffset);
+  std::shared_ptr<host::IRange> first = RangeOf(sheet, row, 1, 1);
+  first->Font().Bold(true);
+  first->Font().Size(10);
+  CellOf(sheet, row, 1)->Value(runtime::Variant("Henter data for " + employeeText + "..."));
+}
+
+void MainClass::p_FetchHours(PassState& pass, bool perEmployee, int16_t employeeRow) {
+  host::SelectionBuilder& selection = pass.selection;
+  const std::string year = std::to_string(pass.yearNumber);
+  const std::string month = std::to_string(pass.monthNumber);
+  Options o;
+  std::string activity = selection.GetCondition(kActivityCriteria, o.Flag(false));
+  std::string employee = selection.GetCondition("Employee", o.Flag(false));
+  const std::string customerOrder = selection.GetCondition("Customer|Order", o.Flag(false));
+  pass.billable.TableText(p_GetBillableData(activity, year, month, employee, customerOrder, perEmployee,
+                                            employeeRow, pass.employeeTable, pass.billableInfo, pass.grouping,
+                                            pass.includeType5, pass.includeWithoutOrder));
+  if (!perEmployee) p_SendProgress(runtime::Variant(int16_t{38}));
+
+  activity = selection.GetCondition(kActivityCriteria, o.Flag(false));
+  employee = selection.GetCondition("Employee", o.Flag(false));
+  pass.nonBillable.TableText(p_GetNonBillableData(activity, year, month, employee, perEmployee, employeeRow,
+                                                  pass.employeeTable, pass.nonBillableInfo,
+                                                  pass.includeType5));
+  if (!perEmployee) p_SendProgress(runtime::Variant(int16_t{58}));
+}
+
+void MainClass::p_RunPerEmployee(PassState& pass) {
+  const int16_t count = EmployeeCount(pass.employeeTable);
+  for (int16_t i = 1; i <= count; ++i) {
+    const std::string employeeText = pass.employeeTable.TextArray(2, i);
+    p_AnnounceBlock(pass, employeeText);
+    p_FetchHours(pass, true, i);
+    p_WriteEmployeeBlock(host::Require(pass.sheet), employeeText, pass.billable, pass.nonBillable,
+                         pass.weekdays, pass.startRow, pass.blockOffset, pass.shading, pass.billableInfo,
+                         pass.nonBillableInfo, pass.grouping);
+    const double total = EmployeeCount(pass.employeeTable);
+    p_SendProgress(runtime::Variant(2 + i / total * 96));
+  }
+}
+
+// One block for all selected employees; its hours statements do not read the employee table.
+void MainClass::p_RunAllEmployees(PassState& pass) {
+  std::string names;
+  const int16_t count = EmployeeCount(pass.employeeTable);
+  for (int16_t i = 1; i <= count; ++i) {
+    if (i > 1) names += ", ";
+    names += pass.employeeTable.TextArray(2, i);
+    const double total = EmployeeCount(pass.employeeTable);
+    p_SendProgress(runtime::Variant(2 + i / total * 16));
+  }
+  p_AnnounceBlock(pass, names);
+  p_FetchHours(pass, false, 0);
+  p_WriteEmployeeBlock(host::Require(pass.sheet), names, pass.billable, pass.nonBillable, pass.weekdays,
+                       pass.startRow, pass.blockOffset, pass.shading, pass.billableInfo, pass.nonBillableInfo,
+                       pass.grouping);
+  p_SendProgress(runtime::Variant(int16_t{98}));
+}
+
+bool MainClass::p_GetData() {
+  return p_Step("p_GetData - ", [&] {
+    PassState pass;
+    m_layout.TableText(MyLayouts::GetLayout("Tessmorin", "latCtrls", 1, 0, us));
+    pass.sheet = m_sheet;
+    p_ReadParameters(pass);
+    p_RegisterCriteria(pass);
+    p_ReadEmployees(pass);
+    p_SendProgress(runtime::Variant(int16_t{2}));
+    pass.startRow = 5;
+    p_WriteHeading(pass);
+    p_FillWeekdays(pass);
+    pass.blockOffset = 0;
+    pass.includeType5 = SBUS::IsTrueFlag(pass.includeType5Text);
+    pass.includeWithoutOrder = SBUS::IsTrueFlag(pass.includeWithoutOrderText);
+    if (pass.perEmployee) {
+      p_RunPerEmployee(pass);
+    } else {
+      p_RunAllEmployees(pass);
+    }
+    p_FormatCells();
+    p_SendProgress(runtime::Variant(int16_t{100}));
+    return true;
+  });
+}
+
+// Binds the report sheet as a worksheet and does nothing else; the pass does not look at its result.
 runtime::Variant MainClass::p_FormatCells() {
-  return runtime::Variant(true);
+  const bool bound = p_Step("p_FormatCells - ", [&] {
+    const std::shared_ptr<host::IWorksheet> sheet = m_sheet;
+    return true;
+  });
+  return bound ? runtime::Variant(true) : runtime::Variant();
 }
 
 }  // namespace velmoric
