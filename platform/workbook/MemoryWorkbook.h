@@ -14,7 +14,28 @@
 // The in-memory spreadsheet: an application with workbooks, worksheets, cells and ranges. It records every
 // cell value and every range setting in the order they were made, so that tests and the .xlsx writer can ask
 // what each cell ends up with (later settings win where ranges overlap).
+//
+// It behaves like the spreadsheet application where the report can tell: a new workbook has one sheet "Ark1",
+// a new sheet goes before the active one and becomes active, sheet names are checked, and a setting the
+// application would refuse (a cell outside the sheet, a font size of 0, an unknown alignment) raises
+// runtime error 1004 with a description of what was wrong.
 namespace velmoric::workbook {
+
+inline constexpr int32_t kMaxRows = 1048576;
+inline constexpr int32_t kMaxColumns = 16384;
+// Error number the spreadsheet application raises for a refused operation.
+inline constexpr int32_t kApplicationError = 1004;
+
+// Horizontal alignments and border weights of the object model besides those of host/Spreadsheet.h.
+inline constexpr int32_t xlGeneral = 1;
+inline constexpr int32_t xlCenter = -4108;
+inline constexpr int32_t xlFill = 5;
+inline constexpr int32_t xlJustify = -4130;
+inline constexpr int32_t xlCenterAcrossSelection = 7;
+inline constexpr int32_t xlDistributed = -4117;
+inline constexpr int32_t xlHairline = 1;
+inline constexpr int32_t xlMedium = -4138;
+inline constexpr int32_t xlThick = 4;
 
 struct Area {
   int32_t firstRow = 1;
@@ -24,6 +45,11 @@ struct Area {
   bool Contains(int32_t row, int32_t column) const {
     return row >= firstRow && row <= lastRow && column >= firstColumn && column <= lastColumn;
   }
+  bool Overlaps(const Area& other) const {
+    return firstRow <= other.lastRow && other.firstRow <= lastRow && firstColumn <= other.lastColumn &&
+           other.firstColumn <= lastColumn;
+  }
+  bool IsSingleCell() const { return firstRow == lastRow && firstColumn == lastColumn; }
   bool operator==(const Area&) const = default;
 };
 
@@ -57,50 +83,114 @@ struct CellStyle {
   std::optional<std::string> numberFormat;
   std::optional<int32_t> borderWeight;
   bool operator==(const CellStyle&) const = default;
+  auto operator<=>(const CellStyle&) const = default;
 };
+
+using CellKey = std::pair<int32_t, int32_t>;  // (row, column)
+
+class Workbook;
 
 class Worksheet : public host::IWorksheet {
  public:
+  // A sheet of its own; one that a workbook holds is made by the workbook.
   explicit Worksheet(std::string name);
+  ~Worksheet() override;
 
   // host::IWorksheet
   std::string Name() const override;
+  // Error 1004 for a name of no or more than 31 characters, with one of : \ / ? * [ ], beginning or ending
+  // with an apostrophe, or held by another sheet of the same workbook (letter case ignored).
   void Name(const std::string& name) override;
+  // Makes this the active sheet of its workbook and that workbook the active one.
   void Activate() override;
+  // Error 1004 outside rows 1..1048576 or columns 1..16384.
   std::shared_ptr<host::IRange> Cells(int32_t row, int32_t column) override;
+  // Error 1004 when either range belongs to another sheet.
   std::shared_ptr<host::IRange> Range(const host::IRange& first, const host::IRange& last) override;
 
-  // What the sheet holds.
-  runtime::Variant Value(int32_t row, int32_t column) const;                      // Empty when never written
-  const std::map<std::pair<int32_t, int32_t>, runtime::Variant>& Values() const;  // (row, column) -> value
-  const std::vector<RangeSetting>& Settings() const;
+  // What the sheet holds. Writing the empty text (or Empty, or Null) leaves a cell empty, as the spreadsheet
+  // does, so such a cell reads back as Empty here, exactly like a cell that was never written. A formula is
+  // held as the text it was given ("=SUM(D8:D10)").
+  runtime::Variant Value(int32_t row, int32_t column) const;  // Empty when empty
+  const std::map<CellKey, runtime::Variant>& Values() const;  // the cells that hold something
+  const std::vector<RangeSetting>& Settings() const;          // every setting, in the order made
+  // The style of one cell: one pass over the settings, meant for checking a few cells.
   CellStyle StyleAt(int32_t row, int32_t column) const;
+  // The style of every cell that any font, fill, alignment, number format or border setting touched,
+  // resolved in one pass over the settings (work in proportion to the cells the settings cover).
+  std::map<CellKey, CellStyle> Styles() const;
+  // Merged areas never overlap: merging over existing ones replaces them by the bounding box of all.
   std::vector<Area> MergedAreas() const;  // in the order they were merged
   std::optional<double> ColumnWidth(int32_t column) const;
+  const std::map<int32_t, double>& ColumnWidths() const;  // column -> width, for the columns that have one
   bool DisplayGridlines() const;
   void DisplayGridlines(bool value);
 
-  // ... implementation members are the implementer's
+  struct State;
+
+ private:
+  friend class Workbook;
+  std::shared_ptr<State> state_;
 };
 
-class Workbook {
+// A workbook: its sheets in tab order and the active one. Made by Application (Workbooks().Add()) or by
+// Create(); either way it starts with one sheet "Ark1".
+class Workbook : public std::enable_shared_from_this<Workbook> {
+  struct Key {
+    explicit Key() = default;
+  };
+
  public:
+  static std::shared_ptr<Workbook> Create();
+  explicit Workbook(Key) {}
+
   const std::vector<std::shared_ptr<Worksheet>>& Sheets() const;  // in tab order
   std::shared_ptr<Worksheet> ActiveSheet() const;
-  // ...
+  // A new sheet "Ark<n>" (the next number this workbook has not used) before the active sheet; it becomes
+  // the active sheet.
+  std::shared_ptr<Worksheet> AddSheet();
+  // The sheet of that name, letter case ignored; nothing when there is none.
+  std::shared_ptr<Worksheet> FindSheet(const std::string& name) const;
+
+ private:
+  friend class Worksheet;
+  friend class Application;
+
+  std::shared_ptr<Worksheet> NewSheet(std::string name);
+  void Activate(const Worksheet& sheet);
+
+  std::vector<std::shared_ptr<Worksheet>> sheets_;
+  std::size_t active_ = 0;
+  int32_t sheetsMade_ = 0;
+  // The application's active-workbook slot, when an application holds this workbook.
+  std::weak_ptr<std::shared_ptr<Workbook>> applicationActive_;
 };
 
 class Application : public host::IApplication {
  public:
+  Application();
+  ~Application() override;
+
   // host::IApplication
   host::IWorkbooks& Workbooks() override;
-  host::IWorksheets& Worksheets() override;
-  host::IWindow& ActiveWindow() override;
-  std::shared_ptr<host::IWorksheet> ActiveSheet() override;
+  host::IWorksheets& Worksheets() override;                  // error 91 without a workbook
+  host::IWindow& ActiveWindow() override;                    // error 91 without a workbook
+  std::shared_ptr<host::IWorksheet> ActiveSheet() override;  // nothing without a workbook
 
   const std::vector<std::shared_ptr<Workbook>>& AllWorkbooks() const;
   std::shared_ptr<Workbook> ActiveWorkbook() const;    // nothing when there is none
   std::shared_ptr<Worksheet> ActiveWorksheet() const;  // nothing when there is none
+
+ private:
+  class WorkbooksImpl;
+  class WorksheetsImpl;
+  class WindowImpl;
+
+  std::vector<std::shared_ptr<Workbook>> workbooks_;
+  std::shared_ptr<std::shared_ptr<Workbook>> active_;
+  std::unique_ptr<WorkbooksImpl> workbooksObject_;
+  std::unique_ptr<WorksheetsImpl> worksheetsObject_;
+  std::unique_ptr<WindowImpl> windowObject_;
 };
 
 }  // namespace velmoric::workbook
