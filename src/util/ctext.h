@@ -22,7 +22,7 @@ std::string GetDataCell(const std::string& header, const std::string& key, int16
 void SetDataCell(const std::string& header, const std::string& key, int16_t row, const std::string& text,
                  const host::TextTable& fieldInfo, host::TextTable& data);
 std::string BuildSelectList(const host::TextTable& layout);
-std::string BuildSelect(const host::TextTable& layout, const std::string& fromText, const std::string& whereText,
-                        const std::string& orderText);
+std::string BuildSelect(const host::TextTable& layout, const std::string& fromText,
+                        const std::string& whereText, const std::string& orderText);
 
 }  // namespace velmoric::ctext
