@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "workbook/MemoryWorkbook.h"
+
+// The formulas whose results the workbook can compute before saving: what the report writes (sums of ranges
+// such as "=SUM(D8:D10)" and sums of cells such as "=D11+D15") and the little around it that costs nothing:
+// numbers, cell references (with or without "$"), ranges as SUM arguments, SUM with several arguments, binary
+// and unary + and -, parentheses and blanks between the parts. Letter case does not matter.
+namespace velmoric::workbook {
+
+struct FormulaNode {
+  enum class Kind { Number, Cell, Range, Sum, Add, Subtract, Negate };
+  Kind kind = Kind::Number;
+  double number = 0;                  // Number
+  Area area;                          // Cell (one cell) and Range
+  std::vector<FormulaNode> operands;  // Sum: its arguments; Add, Subtract: two; Negate: one
+};
+
+// A cell value that is a formula: a text beginning with "=".
+bool IsFormula(const runtime::Variant& value);
+
+// The formula's tree; nothing when the text (with its leading "=") is not of the kinds above.
+std::optional<FormulaNode> ParseFormula(std::string_view formula);
+
+// Every cell and range the formula reads, in the order they stand.
+std::vector<Area> References(const FormulaNode& formula);
+
+}  // namespace velmoric::workbook
