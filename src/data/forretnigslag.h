@@ -14,19 +14,27 @@ namespace velmoric::forretnigslag {
 // The one result-set name the query runner uses.
 inline constexpr const char* kSetName = "navnet pa recordsettet";
 
-// The rows text of sql; empty without a user context or after a failure. With withFieldInfo the field-info
-// table's text goes into fieldInfoText. When failure is given it receives the database's reason for a query
-// that failed, and stays empty for one that ran, so that a caller can tell a failed query from an empty one.
-std::string QueryToText(const std::string& sql, const std::shared_ptr<host::IUserContext>& us, bool withFieldInfo,
-                        std::string& fieldInfoText, std::string* failure = nullptr);
+// The rows text of sql, run under kSetName, which is closed before and after; empty without a user context or
+// after a failure. With withFieldInfo the field-info table's text goes into fieldInfoText; otherwise, and
+// when the run fails before the field info is read, fieldInfoText stays as passed. When failure is given it
+// receives the reason a query gave no result (the database's m_error after a rejected statement, the
+// description of an error a host call raised, the text of error 91 without a user context) and stays empty
+// for one that ran, so that a caller can tell a failed query from an empty one. A failing close after the
+// rows were read loses nothing and is no failure.
+std::string QueryToText(const std::string& sql, const std::shared_ptr<host::IUserContext>& us,
+                        bool withFieldInfo, std::string& fieldInfoText, std::string* failure = nullptr);
 // Header "db field", "name", "datatype", "label", then row i + 1 for field i. False on any failure.
 bool FieldInfoToTable(host::IDatabase& db, const std::string& setName, host::TextTable& table);
 // Header "db field", "name", "label", then row i + 1 for field i. False on any failure.
 bool FieldNamesToTable(host::IDatabase& db, const std::string& setName, host::TextTable& table);
+// As QueryToText for the host's schema rows (kind 20), under the set name the host gives; the rows text as
+// the host returned it, an empty variant without a user context or after a failure.
 runtime::Variant SchemaToText(const std::shared_ptr<host::IUserContext>& us, bool withFieldInfo,
                               std::string& fieldInfoText);
+// The database name the host puts in place of a prefix ("ty"), read from the statement the host gives back
+// rewritten; the prefix itself when the host leaves it alone. Errors reach the caller.
 std::string ResolveDatabaseName(const std::shared_ptr<host::IUserContext>& us, const std::string& prefix);
-// Removes CR and LF and doubles apostrophes, walking from the end.
+// Removes CR and LF and doubles apostrophes. Positions are 16-bit: a text beyond 32767 characters is error 6.
 void EscapeSqlText(std::string& text);
 
 }  // namespace velmoric::forretnigslag

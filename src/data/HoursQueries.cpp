@@ -1,0 +1,233 @@
+// The two hours statements of the employee block: non-billable hours per hour activity, and billable hours
+// per customer or per order and hour activity, each with the month's total and one correlated subquery per
+// day of the month (always 31, so that Day1 ... Day31 stand in 31 consecutive columns).
+
+#include <string>
+#include <vector>
+
+#include "data/SBUS.h"
+#include "data/forretnigslag.h"
+#include "report/MainClass.h"
+#include "runtime/Strings.h"
+
+namespace velmoric {
+namespace {
+
+using SBUS::AddLine;
+
+constexpr int kDaysInLongestMonth = 31;
+constexpr int16_t kPerCustomer = 1;
+constexpr int16_t kPerOrder = 2;
+
+// The selection every line of a statement shares.
+struct HoursSelection {
+  std::string activityCondition;  // may hold <~~ActivityRef~~>
+  std::string year;
+  std::string month;
+  std::string employeeCondition;  // may hold <~~EmployeeNumber~~>
+  bool perEmployee = false;
+  std::string employeeNumber;  // as SQL; per-employee mode only
+  bool includeType5 = false;
+};
+
+// An employee number that is a plain integer goes in as it stands; anything else goes in as a string literal,
+// so that no text in the employee table can change what the statement does.
+bool IsPlainInteger(const std::string& text) {
+  const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (first == text.size()) return false;
+  return text.find_first_not_of("0123456789", first) == std::string::npos;
+}
+
+std::string EmployeeNumberSql(const std::string& number) {
+  return IsPlainInteger(number) ? number : "'" + runtime::Replace(number, "'", "''") + "'";
+}
+
+// Transactions of type 5 are left out unless the report counts them.
+std::string TypeFiveExclusion(const HoursSelection& s, const std::string& alias) {
+  if (s.includeType5) return "";
+  return runtime::Replace(" AND ISNULL(<~~TransMain~~>.TransType,0) <> 5", "<~~TransMain~~>", alias);
+}
+
+std::string DayEmployeeLine(const HoursSelection& s) {
+  if (s.perEmployee) return "\\t AND tm1.tl_EmployeeRef = " + s.employeeNumber;
+  return "\\t " + runtime::Replace(s.employeeCondition, "<~~EmployeeNumber~~>", "tm1.tl_EmployeeRef");
+}
+
+std::string OuterEmployeeLine(const HoursSelection& s) {
+  if (s.perEmployee) return " AND tm.tl_EmployeeRef = " + s.employeeNumber;
+  return runtime::Replace(s.employeeCondition, "<~~EmployeeNumber~~>", "tm.tl_EmployeeRef");
+}
+
+std::string OuterActivityCondition(const HoursSelection& s) {
+  return runtime::Replace(s.activityCondition, "<~~ActivityRef~~>", "a.ActivityID");
+}
+
+void AddDayJoins(std::string& sql) {
+  AddLine(sql, "\\t LEFT JOIN ty..TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID");
+  AddLine(sql, "\\t LEFT JOIN t..Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef");
+  AddLine(sql, "\\t LEFT JOIN t..ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType");
+}
+
+// The employee, year, month and day tests that end every day subquery, and its column name.
+void AddDayEnd(std::string& sql, const HoursSelection& s, int day) {
+  const std::string d = std::to_string(day);
+  AddLine(sql, DayEmployeeLine(s));
+  AddLine(sql, "\\t AND DATEPART(YEAR, tm1.Date) = " + s.year);
+  AddLine(sql, "\\t AND DATEPART(MONTH, tm1.Date) = " + s.month);
+  AddLine(sql, "\\t AND DATEPART(DAY, tm1.Date) = " + d);
+  AddLine(sql, "\\t ) AS Day" + d);
+}
+
+void AddOuterJoinsStart(std::string& sql) {
+  AddLine(sql, "FROM ty..TransMain AS tm");
+  AddLine(sql, "LEFT JOIN ty..TransInvoice AS ti ON ti.TransMainRef = tm.ID");
+}
+
+void AddOuterJoinsEnd(std::string& sql) {
+  AddLine(sql, "LEFT JOIN t..Activities AS a ON a.ActivityID = tm.ActivitiesRef");
+  AddLine(sql, "LEFT JOIN t..ActivityTypes AS at ON at.ActivityType = a.ActivityType");
+}
+
+std::string NonBillableStatement(const HoursSelection& s) {
+  std::string sql;
+  AddLine(
+      sql,
+      "SELECT tm.ActivitiesRef AS ActivityID, a.ActivityName AS ActivityName, ISNULL(SUM(tm.Amount),0) AS "
+      "SumHours, 0");
+  for (int day = 1; day <= kDaysInLongestMonth; ++day) {
+    AddLine(sql, ", (SELECT ISNULL(SUM(tm1.Amount),0) FROM ty..TransMain AS tm1");
+    AddDayJoins(sql);
+    AddLine(sql, "\\t WHERE tm1.ActivitiesRef = tm.ActivitiesRef");
+    AddLine(sql, "\\t" + TypeFiveExclusion(s, "tm1"));
+    AddLine(sql, "\\t AND at1.Statistic = 2");
+    AddLine(sql, "\\t AND ISNULL(a1.ToInvoice,0) = 0");
+    AddDayEnd(sql, s, day);
+  }
+  AddOuterJoinsStart(sql);
+  AddOuterJoinsEnd(sql);
+  AddLine(sql, "WHERE at.Statistic = 2 AND ISNULL(a.ToInvoice,0) = 0" + OuterActivityCondition(s) +
+                   TypeFiveExclusion(s, "tm"));
+  AddLine(sql, OuterEmployeeLine(s));
+  AddLine(sql, std::string("GROUP BY") + (s.perEmployee ? " tm.tl_EmployeeRef," : "") +
+                   " tm.ActivitiesRef, a.ActivityName");
+  return sql;
+}
+
+// What the grouping of the billable statement decides.
+struct BillableGrouping {
+  std::string selectColumns;
+  std::string groupColumns;
+  std::string dayCorrelation;
+  std::vector<std::string> joins;
+  std::string orderFilter;  // carries its own line break
+};
+
+BillableGrouping PerCustomer() {
+  return {" tm.CustomerRef AS CustomerRef, cnc.Name AS CustomerName,",
+          " tm.CustomerRef, cnc.Name,",
+          "\\t WHERE tm1.CustomerRef = tm.CustomerRef",
+          {"LEFT JOIN c..DEBITOR AS deb ON deb.Kontonr = tm.CustomerRef",
+           "LEFT JOIN c..c_Name AS cnc ON cnc.ID = deb.NameID"},
+          ""};
+}
+
+BillableGrouping PerOrder(bool includeWithoutOrder) {
+  BillableGrouping g{" tm.OrderRef AS OrderRef, o.kundenavn + ' - ' + o.kommentarer AS OrderName,",
+                     " tm.OrderRef, o.kommentarer, o.kundenavn, ",
+                     "\\t WHERE tm1.OrderRef = tm.OrderRef",
+                     {"LEFT JOIN c..ORDRE AS o ON o.Ordrenr = tm.OrderRef"},
+                     ""};
+  if (includeWithoutOrder) {
+    // The group of hours without an order has no OrderRef; a plain equality would never match it, and its
+    // days would not add up to its sum.
+    g.dayCorrelation = "\\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0)";
+  } else {
+    AddLine(g.orderFilter, " AND ISNULL(tm.OrderRef, 0) <> 0");
+  }
+  return g;
+}
+
+// Neither customer nor order: the hours group by activity alone, and the days keep to the billable hours with
+// a customer, as the outer query does.
+BillableGrouping Ungrouped() {
+  return {"", "", "\\t WHERE ISNULL(tm1.CustomerRef,0) <> 0", {}, ""};
+}
+
+BillableGrouping GroupingFor(int16_t grouping, bool includeWithoutOrder) {
+  if (grouping == kPerCustomer) return PerCustomer();
+  if (grouping == kPerOrder) return PerOrder(includeWithoutOrder);
+  return Ungrouped();
+}
+
+std::string BillableStatement(const HoursSelection& s, const std::string& customerOrderCondition,
+                              const BillableGrouping& g) {
+  std::string sql;
+  AddLine(sql, "SELECT" + g.selectColumns +
+                   " tm.ActivitiesRef AS ActivityID, ISNULL(SUM(ti.Amount),0) AS SumHours");
+  for (int day = 1; day <= kDaysInLongestMonth; ++day) {
+    AddLine(sql, ", (SELECT ISNULL(SUM(ti1.Amount),0) FROM ty..TransMain AS tm1");
+    AddDayJoins(sql);
+    AddLine(sql, g.dayCorrelation);
+    AddLine(sql, "\\t AND at1.Statistic = 2");
+    AddLine(sql, "\\t" + TypeFiveExclusion(s, "tm1"));
+    AddLine(sql, "\\t AND ISNULL(a1.ToInvoice,0) <> 0");
+    AddLine(sql, "\\t AND tm1.ActivitiesRef = tm.ActivitiesRef");
+    AddDayEnd(sql, s, day);
+  }
+  AddOuterJoinsStart(sql);
+  for (const std::string& join : g.joins) AddLine(sql, join);
+  AddOuterJoinsEnd(sql);
+  AddLine(sql, "WHERE at.Statistic = 2 AND ISNULL(a.ToInvoice,0) <> 0 AND ISNULL(tm.CustomerRef,0) <> 0" +
+                   OuterActivityCondition(s) + customerOrderCondition + g.orderFilter +
+                   TypeFiveExclusion(s, "tm"));
+  AddLine(sql, OuterEmployeeLine(s));
+  AddLine(sql, std::string("GROUP BY") + (s.perEmployee ? " tm.tl_EmployeeRef," : "") + g.groupColumns +
+                   " tm.ActivitiesRef");
+  return sql;
+}
+
+// Runs a statement with field info: the field-info text goes into fieldInfo, the rows text is returned.
+// A statement the database rejects must not pass for a month without hours.
+std::string RunHoursStatement(const std::shared_ptr<host::IUserContext>& us, const std::string& sql,
+                              host::TextTable& fieldInfo) {
+  std::string fieldInfoText;
+  std::string failure;
+  std::string rows = forretnigslag::QueryToText(sql, us, true, fieldInfoText, &failure);
+  fieldInfo.TableText(fieldInfoText);
+  if (!failure.empty()) throw host::DatabaseFailure(failure);
+  return rows;
+}
+
+HoursSelection MakeSelection(const std::string& activityCondition, const std::string& year,
+                             const std::string& month, const std::string& employeeCondition, bool perEmployee,
+                             int16_t employeeRow, const host::TextTable& employees, bool includeType5) {
+  HoursSelection s{activityCondition, year, month, employeeCondition, perEmployee, "", includeType5};
+  if (perEmployee) s.employeeNumber = EmployeeNumberSql(employees.TextArray(1, employeeRow));
+  return s;
+}
+
+}  // namespace
+
+std::string MainClass::p_GetNonBillableData(const std::string& activityCondition, const std::string& year,
+                                            const std::string& month, const std::string& employeeCondition,
+                                            bool perEmployee, int16_t employeeRow, host::TextTable& employees,
+                                            host::TextTable& fieldInfo, bool includeType5) {
+  const HoursSelection s = MakeSelection(activityCondition, year, month, employeeCondition, perEmployee,
+                                         employeeRow, employees, includeType5);
+  return RunHoursStatement(us, NonBillableStatement(s), fieldInfo);
+}
+
+std::string MainClass::p_GetBillableData(const std::string& activityCondition, const std::string& year,
+                                         const std::string& month, const std::string& employeeCondition,
+                                         const std::string& customerOrderCondition, bool perEmployee,
+                                         int16_t employeeRow, host::TextTable& employees,
+                                         host::TextTable& fieldInfo, int16_t grouping, bool includeType5,
+                                         bool includeWithoutOrder) {
+  const HoursSelection s = MakeSelection(activityCondition, year, month, employeeCondition, perEmployee,
+                                         employeeRow, employees, includeType5);
+  return RunHoursStatement(
+      us, BillableStatement(s, customerOrderCondition, GroupingFor(grouping, includeWithoutOrder)),
+      fieldInfo);
+}
+
+}  // namespace velmoric
