@@ -152,8 +152,72 @@ void WriteTotalFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row,
   }
 }
 
+// Rows t to t + 2: the heading merged over the whole width, the day numbers and the weekday row, with the
+// left-aligned, size-8 body (down to the non-billable sum row) set first so that later settings win.
+void WriteBlockHeader(host::IWorksheet& sheet, int16_t t, int16_t lastBodyRow,
+                      const std::string& employeeText, const std::array<int16_t, 32>& weekdays,
+                      int16_t grouping) {
+  std::shared_ptr<host::IRange> body = RangeOf(sheet, BlockRow(t + 1), 1, lastBodyRow, kLastColumn);
+  body->HorizontalAlignment(host::xlLeft);
+  body->Font().Size(8);
+  const int16_t titles = BlockRow(t + 2);
+  RangeOf(sheet, titles, 1, titles, kLastColumn)->Interior().Color(kLightGray);
+  RangeOf(sheet, t, 1, t, kLastColumn)->Merge();
+  SetCell(sheet, t, 1, runtime::Variant("Ansatt: " + employeeText));
+  SetCell(sheet, t + 1, kSumColumn, runtime::Variant("Dato"));
+  SetCell(sheet, titles, 1, runtime::Variant("Timeart"));
+  if (grouping == 1) {
+    SetCell(sheet, titles, 2, runtime::Variant("Kundenr"));
+    SetCell(sheet, titles, 3, runtime::Variant("Kundenavn"));
+  } else if (grouping == 2) {
+    SetCell(sheet, titles, 2, runtime::Variant("Ordrenr"));
+    SetCell(sheet, titles, 3, runtime::Variant("Ordrenavn"));
+  }
+  SetCell(sheet, titles, kSumColumn, runtime::Variant("SUM"));
+  RangeOf(sheet, titles, 1, titles, kLastColumn)->Font().Italic(true);
+  WriteDayHeader(sheet, t, weekdays);
+}
+
+// Borders over the whole block; number formats and right alignment over the figures below the header.
+void WriteBlockFormats(host::IWorksheet& sheet, int16_t t, int16_t last) {
+  const int16_t firstFigures = BlockRow(t + 3);
+  RangeOf(sheet, t, 1, last, kLastColumn)->Borders().Weight(host::xlThin);
+  RangeOf(sheet, firstFigures, kSumColumn, last, kSumColumn)->NumberFormat("#,##0.00_);[Red](#,##0.00)");
+  RangeOf(sheet, firstFigures, 5, last, kLastColumn)->NumberFormat("#,##0.0_);[Red](#,##0.0)");
+  RangeOf(sheet, firstFigures, kSumColumn, last, kLastColumn)->HorizontalAlignment(host::xlRight);
+}
+
+// A section's data rows from firstRow on, then its sum row right below them; the sum formulas only when the
+// section has rows. Gives the sum row.
+int16_t WriteSection(MainClass& report, host::IWorksheet& sheet, const Section& section, int16_t firstRow,
+                     const char* label, bool shading) {
+  const int32_t count = section.table.Rows();
+  for (int32_t i = 1; i <= count; ++i)
+    WriteDataRow(sheet, BlockRow(firstRow + i - 1), BlockRow(i), section, shading);
+  const int16_t sumRow = BlockRow(firstRow + count);
+  WriteSumLabel(sheet, sumRow, label);
+  if (count > 0) WriteSumFormulas(report, sheet, sumRow, firstRow, BlockRow(sumRow - 1));
+  return sumRow;
+}
+
+// The billable rows: B and C carry the customer or the order, as the grouping has it.
+Section BillableSection(host::TextTable& billable, const Columns& c, int16_t grouping) {
+  Section section{billable, c.activityId, std::nullopt, std::nullopt, c.sumHours, c.day1};
+  if (grouping == 1) {
+    section.second = c.customerRef;
+    section.third = c.customerName;
+  } else if (grouping == 2) {
+    section.second = c.orderRef;
+    section.third = c.orderName;
+  }
+  return section;
+}
+
 }  // namespace
 
+// Writes the block from its top row t = startRow + blockOffset down to its total row t + b + n + 7 and moves
+// the offset on by b + n + 10, leaving two empty rows. A failure leaves what was written and the offset as
+// it was.
 void MainClass::p_WriteEmployeeBlock(host::IWorksheet& sheet, const std::string& employeeText,
                                      host::TextTable& billable, host::TextTable& nonBillable,
                                      const std::array<int16_t, 32>& weekdays, int16_t startRow,
@@ -164,56 +228,18 @@ void MainClass::p_WriteEmployeeBlock(host::IWorksheet& sheet, const std::string&
   const int32_t b = billable.Rows();
   const int32_t n = nonBillable.Rows();
 
-  std::shared_ptr<host::IRange> body =
-      RangeOf(sheet, BlockRow(t + 1), 1, BlockRow(t + b + n + 5), kLastColumn);
-  body->HorizontalAlignment(host::xlLeft);
-  body->Font().Size(8);
-  RangeOf(sheet, BlockRow(t + 2), 1, BlockRow(t + 2), kLastColumn)->Interior().Color(kLightGray);
-  RangeOf(sheet, t, 1, t, kLastColumn)->Merge();
-  SetCell(sheet, t, 1, runtime::Variant("Ansatt: " + employeeText));
-  SetCell(sheet, t + 1, kSumColumn, runtime::Variant("Dato"));
-  SetCell(sheet, t + 2, 1, runtime::Variant("Timeart"));
-  if (grouping == 1) {
-    SetCell(sheet, t + 2, 2, runtime::Variant("Kundenr"));
-    SetCell(sheet, t + 2, 3, runtime::Variant("Kundenavn"));
-  } else if (grouping == 2) {
-    SetCell(sheet, t + 2, 2, runtime::Variant("Ordrenr"));
-    SetCell(sheet, t + 2, 3, runtime::Variant("Ordrenavn"));
-  }
-  SetCell(sheet, t + 2, kSumColumn, runtime::Variant("SUM"));
-  RangeOf(sheet, t + 2, 1, t + 2, kLastColumn)->Font().Italic(true);
-  WriteDayHeader(sheet, t, weekdays);
-
+  WriteBlockHeader(sheet, t, BlockRow(t + b + n + 5), employeeText, weekdays, grouping);
   const int16_t last = BlockRow(t + b + n + 7);
-  RangeOf(sheet, t, 1, last, kLastColumn)->Borders().Weight(host::xlThin);
-  RangeOf(sheet, BlockRow(t + 3), kSumColumn, last, kSumColumn)->NumberFormat("#,##0.00_);[Red](#,##0.00)");
-  RangeOf(sheet, BlockRow(t + 3), 5, last, kLastColumn)->NumberFormat("#,##0.0_);[Red](#,##0.0)");
-  RangeOf(sheet, BlockRow(t + 3), kSumColumn, last, kLastColumn)->HorizontalAlignment(host::xlRight);
+  WriteBlockFormats(sheet, t, last);
 
-  // The billable rows: B and C carry the customer or the order, as the grouping has it.
-  Section billableSection{billable, c.activityId, std::nullopt, std::nullopt, c.sumHours, c.day1};
-  if (grouping == 1) {
-    billableSection.second = c.customerRef;
-    billableSection.third = c.customerName;
-  } else if (grouping == 2) {
-    billableSection.second = c.orderRef;
-    billableSection.third = c.orderName;
-  }
-  for (int32_t i = 1; i <= b; ++i)
-    WriteDataRow(sheet, BlockRow(t + 2 + i), BlockRow(i), billableSection, shading);
-  const int16_t s1 = BlockRow(t + b + 3);
-  WriteSumLabel(sheet, s1, "Sum Fakturerbart");
-  if (b > 0) WriteSumFormulas(*this, sheet, s1, BlockRow(t + 3), BlockRow(t + b + 2));
-  WriteBar(sheet, BlockRow(t + b + 4));
-
+  const int16_t s1 = WriteSection(*this, sheet, BillableSection(billable, c, grouping), BlockRow(t + 3),
+                                  "Sum Fakturerbart", shading);
+  WriteBar(sheet, BlockRow(s1 + 1));
   const Section nonBillableSection{nonBillable,  c.nbActivityId, c.nbActivityName,
                                    std::nullopt, c.nbSumHours,   c.nbDay1};
-  for (int32_t i = 1; i <= n; ++i)
-    WriteDataRow(sheet, BlockRow(t + b + 4 + i), BlockRow(i), nonBillableSection, shading);
-  const int16_t s2 = BlockRow(t + b + n + 5);
-  WriteSumLabel(sheet, s2, "Sum Ikke-Fakturerbart");
-  if (n > 0) WriteSumFormulas(*this, sheet, s2, BlockRow(t + b + 5), BlockRow(t + b + n + 4));
-  WriteBar(sheet, BlockRow(t + b + n + 6));
+  const int16_t s2 =
+      WriteSection(*this, sheet, nonBillableSection, BlockRow(s1 + 2), "Sum Ikke-Fakturerbart", shading);
+  WriteBar(sheet, BlockRow(s2 + 1));
 
   WriteSumLabel(sheet, last, "Sum timer totalt");
   WriteTotalFormulas(*this, sheet, last, s1, s2);
