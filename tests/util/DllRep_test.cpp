@@ -49,12 +49,12 @@ TEST(DllRepTest, SafeCDateGivesTheZeroDateForWhatDoesNotConvert) {
   EXPECT_EQ(SafeCDate(Variant(1e9)).serial, 0);
 }
 
-class RegionalFixture : public ::testing::Test {
+class DllRepDateTest : public ::testing::Test {
  protected:
   void TearDown() override { runtime::SetRegional(runtime::Norwegian()); }
 };
 
-TEST_F(RegionalFixture, FormatDateTextUsesTheRegionalSeparator) {
+TEST_F(DllRepDateTest, FormatDateTextUsesTheRegionalSeparator) {
   const Variant date(runtime::Date{45366.75});  // 15 March 2024, 18:00
   EXPECT_EQ(FormatDateText(date, Variant()), Variant("15.03.2024"));
   EXPECT_EQ(FormatDateText(Variant(), Variant()), Variant("30.12.1899"));
