@@ -180,6 +180,15 @@ TEST_F(ReportPassTest, ProgressSendsWholeNumbersAsIntegersAndComputedValuesAsDou
   }
 }
 
+TEST_F(ReportPassTest, FourteenFieldsAreEnoughAndThirteenAreNot) {
+  const std::string fifteen = Params();
+  const std::string fourteen = fifteen.substr(0, fifteen.rfind('|'));
+  const std::string thirteen = fourteen.substr(0, fourteen.rfind('|'));
+  EXPECT_TRUE(report.OpenRs(fourteen)) << report.m_error;
+  EXPECT_FALSE(report.OpenRs(thirteen));
+  EXPECT_EQ(report.m_error, "p_GetData -  Returnert feilmelding: Subscript out of range");
+}
+
 TEST_F(ReportPassTest, NoEmployeesPerEmployeeLeavesOnlyTheHeading) {
   ASSERT_TRUE(report.OpenRs(Params()));
   std::vector<workbook::CellKey> cells;
