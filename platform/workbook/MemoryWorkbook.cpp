@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
 #include "runtime/Error.h"
 #include "runtime/Strings.h"
 #include "runtime/Utf16.h"
+#include "workbook/CellStyles.h"
 
 namespace velmoric::workbook {
 
@@ -35,40 +35,6 @@ void CheckCell(int32_t row, int32_t column) {
   if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns) {
     Refuse("Cell (" + std::to_string(row) + ", " + std::to_string(column) +
            ") is outside the sheet (rows 1 to 1048576, columns 1 to 16384)");
-  }
-}
-
-bool IsStyleSetting(Setting setting) {
-  return setting != Setting::Merge && setting != Setting::ColumnWidth;
-}
-
-void ApplySetting(CellStyle& style, const RangeSetting& setting) {
-  const Variant& v = setting.value;
-  switch (setting.setting) {
-    case Setting::Bold:
-      style.bold = v.AsBool();
-      break;
-    case Setting::Size:
-      style.size = v.AsDouble();
-      break;
-    case Setting::Italic:
-      style.italic = v.AsBool();
-      break;
-    case Setting::FillColor:
-      style.fillColor = v.AsLong();
-      break;
-    case Setting::HorizontalAlignment:
-      style.horizontalAlignment = v.AsLong();
-      break;
-    case Setting::NumberFormat:
-      style.numberFormat = v.AsString();
-      break;
-    case Setting::BorderWeight:
-      style.borderWeight = v.AsLong();
-      break;
-    case Setting::Merge:
-    case Setting::ColumnWidth:
-      break;
   }
 }
 
@@ -284,28 +250,15 @@ CellStyle Worksheet::StyleAt(int32_t row, int32_t column) const {
 }
 
 std::map<CellKey, CellStyle> Worksheet::Styles() const {
-  // Painting each setting over its cells in order costs the sum of the areas; a hash map keeps each paint
-  // constant time, and the sorted result is built once at the end.
-  std::unordered_map<int64_t, CellStyle> painted;
-  for (const RangeSetting& setting : state_->settings) {
-    if (!IsStyleSetting(setting.setting)) continue;
-    const Area& area = setting.area;
-    for (int32_t row = area.firstRow; row <= area.lastRow; ++row) {
-      for (int32_t column = area.firstColumn; column <= area.lastColumn; ++column) {
-        ApplySetting(painted[static_cast<int64_t>(row) * (kMaxColumns + 1) + column], setting);
-      }
-    }
-  }
-  std::vector<std::pair<CellKey, CellStyle>> sorted;
-  sorted.reserve(painted.size());
-  for (auto& [key, style] : painted) {
-    sorted.emplace_back(
-        CellKey{static_cast<int32_t>(key / (kMaxColumns + 1)), static_cast<int32_t>(key % (kMaxColumns + 1))},
-        std::move(style));
-  }
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  return std::map<CellKey, CellStyle>(std::make_move_iterator(sorted.begin()),
-                                      std::make_move_iterator(sorted.end()));
+  std::map<CellKey, CellStyle> styles;
+  ForEachStyle([&styles](const CellKey& cell, const CellStyle& style) {
+    styles.emplace_hint(styles.end(), cell, style);
+  });
+  return styles;
+}
+
+void Worksheet::ForEachStyle(const std::function<void(const CellKey&, const CellStyle&)>& visit) const {
+  ForEachCellStyle(state_->settings, visit);
 }
 
 std::vector<Area> Worksheet::MergedAreas() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -117,8 +118,10 @@ class Worksheet : public host::IWorksheet {
   // The style of one cell: one pass over the settings, meant for checking a few cells.
   CellStyle StyleAt(int32_t row, int32_t column) const;
   // The style of every cell that any font, fill, alignment, number format or border setting touched,
-  // resolved in one pass over the settings (work in proportion to the cells the settings cover).
+  // resolved in one sweep over the settings (work in proportion to the cells the settings cover).
   std::map<CellKey, CellStyle> Styles() const;
+  // The same, handed out cell by cell in row order (row, then column) without holding them all.
+  void ForEachStyle(const std::function<void(const CellKey& cell, const CellStyle& style)>& visit) const;
   // Merged areas never overlap: merging over existing ones replaces them by the bounding box of all.
   std::vector<Area> MergedAreas() const;  // in the order they were merged
   std::optional<double> ColumnWidth(int32_t column) const;
