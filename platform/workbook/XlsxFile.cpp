@@ -1,0 +1,334 @@
+#include "workbook/XlsxFile.h"
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "runtime/Error.h"
+#include "workbook/FormulaEvaluator.h"
+#include "workbook/TemporaryFile.h"
+
+namespace velmoric::workbook {
+
+using runtime::Variant;
+
+namespace {
+
+// The built-in number format the spreadsheet gives a cell that receives a date: the viewer's short date.
+constexpr uint8_t kShortDateFormat = 14;
+
+[[noreturn]] void Fail(const std::string& description) {
+  runtime::Raise(kApplicationError, description);
+}
+
+void Check(lxw_error error, const std::string& what) {
+  if (error != LXW_NO_ERROR) Fail(what + " failed: " + lxw_strerror(error));
+}
+
+std::string ColumnLetters(int32_t column) {
+  std::string letters;
+  for (; column > 0; column = (column - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+  }
+  return letters;
+}
+
+std::string CellName(const Worksheet& sheet, int32_t row, int32_t column) {
+  return sheet.Name() + "!" + ColumnLetters(column) + std::to_string(row);
+}
+
+std::string AreaName(const Area& area) {
+  return ColumnLetters(area.firstColumn) + std::to_string(area.firstRow) + ":" +
+         ColumnLetters(area.lastColumn) + std::to_string(area.lastRow);
+}
+
+// The object model keeps red in the lowest byte, the library in the highest; to the library 0 means
+// "no colour", so black has a value of its own.
+lxw_color_t ToLibraryColor(int32_t rgb) {
+  const auto value = static_cast<uint32_t>(rgb);
+  const lxw_color_t color = ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF);
+  return color == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : color;
+}
+
+uint8_t ToLibraryAlignment(int32_t alignment) {
+  switch (alignment) {
+    case host::xlLeft:
+      return LXW_ALIGN_LEFT;
+    case host::xlRight:
+      return LXW_ALIGN_RIGHT;
+    case xlCenter:
+      return LXW_ALIGN_CENTER;
+    case xlFill:
+      return LXW_ALIGN_FILL;
+    case xlJustify:
+      return LXW_ALIGN_JUSTIFY;
+    case xlCenterAcrossSelection:
+      return LXW_ALIGN_CENTER_ACROSS;
+    case xlDistributed:
+      return LXW_ALIGN_DISTRIBUTED;
+    default:
+      return LXW_ALIGN_NONE;  // xlGeneral
+  }
+}
+
+uint8_t ToLibraryBorder(int32_t weight) {
+  switch (weight) {
+    case xlHairline:
+      return LXW_BORDER_HAIR;
+    case xlMedium:
+      return LXW_BORDER_MEDIUM;
+    case xlThick:
+      return LXW_BORDER_THICK;
+    default:
+      return LXW_BORDER_THIN;
+  }
+}
+
+// Owns the library's workbook until it is closed (which writes the file and frees it).
+class LibraryWorkbook {
+ public:
+  explicit LibraryWorkbook(const std::string& path) {
+    lxw_workbook_options options{};
+    book_ = workbook_new_opt(path.c_str(), &options);
+    if (book_ == nullptr) Fail("Creating the workbook failed");
+  }
+  ~LibraryWorkbook() {
+    if (book_ != nullptr) lxw_workbook_free(book_);
+  }
+  LibraryWorkbook(const LibraryWorkbook&) = delete;
+  LibraryWorkbook& operator=(const LibraryWorkbook&) = delete;
+
+  lxw_workbook* Get() const { return book_; }
+  void Close() {
+    lxw_workbook* book = std::exchange(book_, nullptr);
+    Check(workbook_close(book), "Writing the file");
+  }
+
+ private:
+  lxw_workbook* book_ = nullptr;
+};
+
+// One library format per distinct cell style, made on first use.
+class FormatCache {
+ public:
+  explicit FormatCache(lxw_workbook* book) : book_(book) {}
+
+  // Nothing for a cell without style; shortDate gives the cell the short-date format unless it has one.
+  lxw_format* For(const CellStyle* style, bool shortDate) {
+    if (style == nullptr && !shortDate) return nullptr;
+    const bool dateFormat = shortDate && !(style != nullptr && style->numberFormat);
+    auto key = std::make_pair(style != nullptr ? *style : CellStyle{}, dateFormat);
+    auto found = formats_.find(key);
+    if (found != formats_.end()) return found->second;
+    lxw_format* format = workbook_add_format(book_);
+    if (format == nullptr) Fail("Creating a cell format failed");
+    Fill(format, key.first);
+    if (dateFormat) format_set_num_format_index(format, kShortDateFormat);
+    formats_.emplace(std::move(key), format);
+    return format;
+  }
+
+ private:
+  static void Fill(lxw_format* format, const CellStyle& style) {
+    if (style.bold.value_or(false)) format_set_bold(format);
+    if (style.italic.value_or(false)) format_set_italic(format);
+    if (style.size) format_set_font_size(format, *style.size);
+    if (style.fillColor) {
+      format_set_pattern(format, LXW_PATTERN_SOLID);
+      format_set_bg_color(format, ToLibraryColor(*style.fillColor));
+    }
+    if (style.horizontalAlignment) format_set_align(format, ToLibraryAlignment(*style.horizontalAlignment));
+    if (style.numberFormat && !style.numberFormat->empty()) {
+      format_set_num_format(format, style.numberFormat->c_str());
+    }
+    if (style.borderWeight) format_set_border(format, ToLibraryBorder(*style.borderWeight));
+  }
+
+  lxw_workbook* book_;
+  std::map<std::pair<CellStyle, bool>, lxw_format*> formats_;
+};
+
+// The model never lets merged areas overlap; a file with overlapping ones would be refused by the
+// spreadsheet as damaged, so this is checked rather than trusted.
+void CheckMergesDisjoint(const Worksheet& sheet, std::vector<Area> areas) {
+  std::sort(areas.begin(), areas.end(), [](const Area& a, const Area& b) { return a.firstRow < b.firstRow; });
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    for (std::size_t j = i + 1; j < areas.size() && areas[j].firstRow <= areas[i].lastRow; ++j) {
+      if (areas[i].Overlaps(areas[j])) {
+        Fail("The merged areas " + AreaName(areas[i]) + " and " + AreaName(areas[j]) + " of sheet \"" +
+             sheet.Name() + "\" overlap");
+      }
+    }
+  }
+}
+
+class SheetWriter {
+ public:
+  SheetWriter(lxw_workbook* book, FormatCache& formats, const Worksheet& sheet)
+      : formats_(formats), sheet_(sheet), evaluator_(sheet) {
+    Check(workbook_validate_sheet_name(book, sheet.Name().c_str()), "Adding sheet \"" + sheet.Name() + "\"");
+    target_ = workbook_add_worksheet(book, sheet.Name().c_str());
+    if (target_ == nullptr) Fail("Adding sheet \"" + sheet.Name() + "\" failed");
+  }
+
+  void Write(bool active) {
+    const std::vector<Area> areas = sheet_.MergedAreas();
+    CheckMergesDisjoint(sheet_, areas);
+    for (const Area& area : areas) pendingMerges_.emplace(CellKey{area.firstRow, area.firstColumn}, area);
+    WriteCells();
+    for (const auto& [anchor, area] : pendingMerges_) Merge(area, nullptr);
+    WriteLayout(active);
+  }
+
+ private:
+  // Every cell that has a value or a style, in row order: the style sweep with the values merged in.
+  void WriteCells() {
+    const auto& values = sheet_.Values();
+    auto value = values.begin();
+    sheet_.ForEachStyle([&](const CellKey& cell, const CellStyle& style) {
+      for (; value != values.end() && value->first < cell; ++value)
+        WriteCell(value->first, &value->second, nullptr);
+      const bool hasValue = value != values.end() && value->first == cell;
+      WriteCell(cell, hasValue ? &value->second : nullptr, &style);
+      if (hasValue) ++value;
+    });
+    for (; value != values.end(); ++value) WriteCell(value->first, &value->second, nullptr);
+  }
+
+  // The library fills a merged area with blanks in the first cell's format. Merging when the walk reaches
+  // that first cell (the area's first in row order) lets the area's other cells, written after it, keep
+  // their own formats.
+  void Merge(const Area& area, lxw_format* format) {
+    Check(worksheet_merge_range(target_, Row(area.firstRow), Column(area.firstColumn), Row(area.lastRow),
+                                Column(area.lastColumn), "", format),
+          "Merging " + sheet_.Name() + "!" + AreaName(area));
+  }
+
+  void WriteCell(const CellKey& cell, const Variant* value, const CellStyle* style) {
+    using Type = Variant::Type;
+    const Type type = value != nullptr ? value->type() : Type::Empty;
+    lxw_format* format = formats_.For(style, type == Type::Date);
+    if (auto merge = pendingMerges_.find(cell); merge != pendingMerges_.end()) {
+      Merge(merge->second, format);
+      pendingMerges_.erase(merge);
+    }
+    const lxw_row_t row = Row(cell.first);
+    const lxw_col_t column = Column(cell.second);
+    switch (type) {
+      case Type::Empty:
+        if (format != nullptr) CheckCell(worksheet_write_blank(target_, row, column, format), cell);
+        return;
+      case Type::String:
+        if (IsFormula(*value)) return WriteFormula(cell, value->AsString(), format);
+        return CheckCell(worksheet_write_string(target_, row, column, value->AsString().c_str(), format),
+                         cell);
+      case Type::Boolean:
+        return CheckCell(worksheet_write_boolean(target_, row, column, value->AsBool(), format), cell);
+      case Type::Integer:
+      case Type::Long:
+      case Type::Double:
+      case Type::Currency:
+      case Type::Date:
+        return WriteNumber(cell, NumberOf(*value), format);
+      default:
+        FailCell(cell, "the cell holds a value a spreadsheet cannot store");
+    }
+  }
+
+  static double NumberOf(const Variant& value) {
+    switch (value.type()) {
+      case Variant::Type::Integer:
+        return value.AsInteger();
+      case Variant::Type::Long:
+        return value.AsLong();
+      case Variant::Type::Currency:
+        return value.AsCurrency().ToDouble();
+      case Variant::Type::Date:
+        return value.AsDate().serial;
+      default:
+        return value.AsDouble();
+    }
+  }
+
+  void WriteNumber(const CellKey& cell, double number, lxw_format* format) {
+    if (!std::isfinite(number)) FailCell(cell, "a spreadsheet cannot store " + std::to_string(number));
+    CheckCell(worksheet_write_number(target_, Row(cell.first), Column(cell.second), number, format), cell);
+  }
+
+  // The formula goes in with the result the workbook computes for it, so that viewers which do not
+  // recalculate show the right value. An empty text result makes viewers recalculate a formula the
+  // workbook cannot compute.
+  void WriteFormula(const CellKey& cell, const std::string& formula, lxw_format* format) {
+    const FormulaResult result = evaluator_.Evaluate(cell.first, cell.second);
+    const lxw_row_t row = Row(cell.first);
+    const lxw_col_t column = Column(cell.second);
+    const char* text = formula.c_str();
+    switch (result.kind) {
+      case FormulaResult::Kind::Number:
+        return CheckCell(worksheet_write_formula_num(target_, row, column, text, format, result.number),
+                         cell);
+      case FormulaResult::Kind::Error:
+        return CheckCell(
+            worksheet_write_formula_str(target_, row, column, text, format, result.error.c_str()), cell);
+      case FormulaResult::Kind::Unknown:
+        return CheckCell(worksheet_write_formula_str(target_, row, column, text, format, ""), cell);
+    }
+  }
+
+  [[noreturn]] void FailCell(const CellKey& cell, const std::string& why) const {
+    Fail("Writing cell " + CellName(sheet_, cell.first, cell.second) + " failed: " + why);
+  }
+
+  // The message is only put together when the write failed: the cell writes are many.
+  void CheckCell(lxw_error error, const CellKey& cell) const {
+    if (error != LXW_NO_ERROR) FailCell(cell, lxw_strerror(error));
+  }
+
+  void WriteLayout(bool active) {
+    for (const auto& [column, width] : sheet_.ColumnWidths()) {
+      Check(worksheet_set_column(target_, Column(column), Column(column), width, nullptr),
+            "Setting the width of column " + ColumnLetters(column) + " of sheet \"" + sheet_.Name() + "\"");
+    }
+    if (!sheet_.DisplayGridlines()) worksheet_gridlines(target_, LXW_HIDE_ALL_GRIDLINES);
+    worksheet_set_landscape(target_);
+    worksheet_fit_to_pages(target_, 1, 0);
+    if (active) worksheet_activate(target_);
+  }
+
+  static lxw_row_t Row(int32_t row) { return static_cast<lxw_row_t>(row - 1); }
+  static lxw_col_t Column(int32_t column) { return static_cast<lxw_col_t>(column - 1); }
+
+  FormatCache& formats_;
+  const Worksheet& sheet_;
+  FormulaEvaluator evaluator_;
+  std::map<CellKey, Area> pendingMerges_;  // by first cell, until the walk reaches it
+  lxw_worksheet* target_ = nullptr;
+};
+
+void WriteWorkbook(const Workbook& book, const std::string& file) {
+  if (book.Sheets().empty()) Fail("The workbook has no sheet");
+  LibraryWorkbook library(file);
+  FormatCache formats(library.Get());
+  for (const auto& sheet : book.Sheets()) {
+    SheetWriter(library.Get(), formats, *sheet).Write(sheet == book.ActiveSheet());
+  }
+  library.Close();
+}
+
+}  // namespace
+
+void SaveXlsx(const Workbook& book, const std::string& path) {
+  try {
+    TemporaryFile file(path);
+    WriteWorkbook(book, file.Path().string());
+    file.Commit();
+  } catch (const runtime::Error& error) {
+    runtime::Raise(kApplicationError, "Cannot save the workbook as \"" + path + "\": " + error.Description());
+  } catch (const std::exception& error) {
+    runtime::Raise(kApplicationError, "Cannot save the workbook as \"" + path + "\": " + error.what());
+  }
+}
+
+}  // namespace velmoric::workbook

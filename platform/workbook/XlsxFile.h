@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "workbook/MemoryWorkbook.h"
+
+namespace velmoric::workbook {
+
+// Saves the workbook as an Office Open XML spreadsheet (.xlsx) at path, replacing a file that is there.
+//
+// Each sheet keeps its name and place, the active sheet stays active. Texts are stored as texts and numbers
+// (16-bit and 32-bit integers, currency, doubles) as numbers; dates as date serials shown as the viewer's
+// short date unless the cell has a number format; each formula is stored with its result computed from the
+// workbook (FormulaEvaluator), or with an empty result that makes viewers recalculate it when the workbook
+// cannot compute it. The range settings are merged per cell (later settings win); merged areas, column
+// widths and hidden gridlines are kept; every sheet is set to print landscape, one page wide.
+//
+// Raises runtime error 1004 with a description of what failed; the file at path is then left untouched.
+// The file is written under a temporary name in the same folder and renamed over path when complete.
+void SaveXlsx(const Workbook& book, const std::string& path);
+
+}  // namespace velmoric::workbook
