@@ -1,0 +1,338 @@
+#include "sqlite/Dialect.h"
+
+#include <optional>
+#include <vector>
+
+#include "sqlite/Concatenation.h"
+#include "sqlite/DatePredicates.h"
+#include "sqlite/DateRange.h"
+
+namespace velmoric::sqlite {
+namespace {
+
+bool IsNameToken(const Token& t) {
+  return t.kind == TokenKind::Identifier || t.kind == TokenKind::Quoted;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A name as SQLite reads it: plain names stay, [bracketed] ones take double quotes.
+std::string NameText(const Token& t) {
+  return t.kind == TokenKind::Quoted ? QuoteName(NameValue(t)) : std::string(t.text);
+}
+
+// prefix..Table written without blanks: the index of the table's token, or npos.
+std::size_t PrefixedTable(const std::vector<Token>& tokens, std::size_t i, std::size_t end) {
+  if (i + 3 >= end || !IsNameToken(tokens[i]) || !IsSymbol(tokens[i + 1], ".") ||
+      !IsSymbol(tokens[i + 2], ".") || !IsNameToken(tokens[i + 3])) {
+    return npos;
+  }
+  return i + 3;
+}
+
+std::string SchemaFor(const Token& prefix, const Token& table, const DialectOptions& options) {
+  const auto found = options.schemas.find(LowerAscii(NameValue(prefix)));
+  if (found == options.schemas.end()) {
+    throw DialectError("Unknown database \"" + NameValue(prefix) + "\" in \"" + std::string(prefix.text) +
+                       ".." + std::string(table.text) + "\".");
+  }
+  return found->second;
+}
+
+// DATEPART(part, e) as an expression over strftime; e stands once in it.
+struct PartFormula {
+  std::vector<std::string_view> names;
+  std::string before;
+  std::string after;
+};
+
+const std::vector<PartFormula>& PartFormulas() {
+  static const std::vector<PartFormula> formulas = {
+      {{"YEAR", "YY", "YYYY"}, "CAST(strftime('%Y', ", ") AS INTEGER)"},
+      {{"QUARTER", "QQ", "Q"}, "((CAST(strftime('%m', ", ") AS INTEGER) + 2) / 3)"},
+      {{"MONTH", "MM", "M"}, "CAST(strftime('%m', ", ") AS INTEGER)"},
+      {{"DAYOFYEAR", "DY", "Y"}, "CAST(strftime('%j', ", ") AS INTEGER)"},
+      {{"DAY", "DD", "D"}, "CAST(strftime('%d', ", ") AS INTEGER)"},
+      // Sunday is 1, as with SQL Server's default first day of the week.
+      {{"WEEKDAY", "DW", "W"}, "(CAST(strftime('%w', ", ") AS INTEGER) + 1)"},
+      {{"HOUR", "HH"}, "CAST(strftime('%H', ", ") AS INTEGER)"},
+      {{"MINUTE", "MI", "N"}, "CAST(strftime('%M', ", ") AS INTEGER)"},
+      {{"SECOND", "SS", "S"}, "CAST(strftime('%S', ", ") AS INTEGER)"},
+  };
+  return formulas;
+}
+
+const PartFormula& FormulaFor(const Token& part) {
+  for (const PartFormula& formula : PartFormulas()) {
+    for (std::string_view name : formula.names) {
+      if (IsWord(part, name)) return formula;
+    }
+  }
+  throw DialectError("DATEPART(" + std::string(part.text) + ", ...) is not supported.");
+}
+
+class Rewriter {
+ public:
+  Rewriter(const std::vector<Token>& tokens, const DialectOptions& options)
+      : tokens_(tokens), options_(options), joins_(ConcatenationOperators(tokens)) {}
+
+  std::string Translate(std::size_t begin, std::size_t end, bool dateRanges) const;
+
+ private:
+  // A parenthesised level of the statement: its TOP becomes a LIMIT at its end.
+  struct Level {
+    std::optional<std::string> limit;
+    std::size_t limitAt = 0;  // where in the output the LIMIT goes: after the level's last token
+    bool betweenPending = false;
+    bool compound = false;
+  };
+  struct State {
+    std::size_t end = 0;
+    bool dateRanges = true;
+    std::string out;
+    std::vector<Level> levels{1};
+    std::size_t prev = npos;  // the last significant token
+    bool prevEndsBetween = false;
+  };
+
+  std::size_t Step(State& s, std::size_t i) const;
+  std::size_t StepWord(State& s, std::size_t i) const;
+  std::size_t StepSymbol(State& s, std::size_t i) const;
+  std::size_t DatePartCall(State& s, std::size_t i) const;
+  std::size_t DateConjunction(State& s, std::size_t i) const;
+  std::size_t Top(State& s, std::size_t i) const;
+  void Emit(State& s, std::size_t i, const std::string& text) const;
+  void CloseLevel(State& s) const;
+  bool StartsConjunction(const State& s) const;
+  std::string FoldedTerms(const std::vector<DateTerm>& terms) const;
+
+  const std::vector<Token>& tokens_;
+  const DialectOptions& options_;
+  std::vector<bool> joins_;
+};
+
+std::string Rewriter::Translate(std::size_t begin, std::size_t end, bool dateRanges) const {
+  State s;
+  s.end = end;
+  s.dateRanges = dateRanges;
+  if (begin >= end) return s.out;
+  s.out.reserve(static_cast<std::size_t>(tokens_[end - 1].text.end() - tokens_[begin].text.begin()) + 64);
+  for (std::size_t i = begin; i < end;) i = Step(s, i);
+  CloseLevel(s);
+  return s.out;
+}
+
+// Writes the output of the significant token at i and remembers it as the last one.
+void Rewriter::Emit(State& s, std::size_t i, const std::string& text) const {
+  s.out += text;
+  s.levels.back().limitAt = s.out.size();
+  s.prevEndsBetween = false;
+  s.prev = i;
+}
+
+void Rewriter::CloseLevel(State& s) const {
+  Level& level = s.levels.back();
+  if (level.limit) s.out.insert(level.limitAt, " LIMIT " + *level.limit);
+  level = Level{};
+}
+
+std::size_t Rewriter::Step(State& s, std::size_t i) const {
+  const Token& t = tokens_[i];
+  switch (t.kind) {
+    case TokenKind::Space:
+    case TokenKind::Comment:
+      s.out += t.text;
+      return i + 1;
+    case TokenKind::String:
+      if (s.prev != npos && IsWord(tokens_[s.prev], "AS")) {
+        Emit(s, i, QuoteName(StringValue(t)));  // x AS 'alias'
+      } else {
+        Emit(s, i, QuoteString(StringValue(t)));
+      }
+      return i + 1;
+    case TokenKind::Identifier:
+    case TokenKind::Quoted:
+      return StepWord(s, i);
+    case TokenKind::Symbol:
+      return StepSymbol(s, i);
+    case TokenKind::Variable:
+    case TokenKind::Number:
+      Emit(s, i, std::string(t.text));
+      return i + 1;
+  }
+  return i + 1;
+}
+
+std::size_t Rewriter::StepWord(State& s, std::size_t i) const {
+  const Token& t = tokens_[i];
+  if (const std::size_t table = PrefixedTable(tokens_, i, s.end); table != npos) {
+    Emit(s, table, SchemaFor(t, tokens_[table], options_) + "." + NameText(tokens_[table]));
+    return table + 1;
+  }
+  const std::size_t next = NextSignificant(tokens_, i);
+  const bool call = next != npos && next < s.end && IsSymbol(tokens_[next], "(");
+  if (call && IsWord(t, "ISNULL")) {
+    Emit(s, i, "IFNULL");
+    return i + 1;
+  }
+  if (call && IsWord(t, "DATEPART")) {
+    if (s.dateRanges && StartsConjunction(s)) {
+      if (const std::size_t after = DateConjunction(s, i); after != npos) return after;
+    }
+    return DatePartCall(s, i);
+  }
+  if (IsWord(t, "TOP") && s.prev != npos &&
+      (IsWord(tokens_[s.prev], "SELECT") || IsWord(tokens_[s.prev], "DISTINCT") ||
+       IsWord(tokens_[s.prev], "ALL"))) {
+    return Top(s, i);
+  }
+  Level& level = s.levels.back();
+  if (IsWord(t, "UNION") || IsWord(t, "EXCEPT") || IsWord(t, "INTERSECT")) {
+    if (level.limit)
+      throw DialectError("TOP in a query joined with " + UpperAscii(t.text) + " is not supported.");
+    level.compound = true;
+  }
+  const bool endsBetween = IsWord(t, "AND") && level.betweenPending;
+  if (endsBetween) level.betweenPending = false;
+  if (IsWord(t, "BETWEEN")) level.betweenPending = true;
+  Emit(s, i, NameText(t));
+  s.prevEndsBetween = endsBetween;
+  return i + 1;
+}
+
+std::size_t Rewriter::StepSymbol(State& s, std::size_t i) const {
+  const Token& t = tokens_[i];
+  if (IsSymbol(t, "?")) throw DialectError("A statement cannot hold \"?\": give values in the statement.");
+  if (IsSymbol(t, ")") && s.levels.size() > 1) {
+    CloseLevel(s);
+    s.levels.pop_back();
+  } else if (IsSymbol(t, ";")) {
+    CloseLevel(s);
+  }
+  Emit(s, i, joins_[i] ? std::string("||") : std::string(t.text));
+  if (IsSymbol(t, "(")) s.levels.emplace_back();
+  return i + 1;
+}
+
+// SELECT TOP n / TOP (n): the count moves to a LIMIT at the end of the query's level.
+std::size_t Rewriter::Top(State& s, std::size_t i) const {
+  Level& level = s.levels.back();
+  if (level.compound) throw DialectError("TOP in a query joined with UNION is not supported.");
+  std::size_t value = NextSignificant(tokens_, i);
+  std::size_t last = value;
+  std::string limit;
+  if (value != npos && tokens_[value].kind == TokenKind::Number) {
+    limit = std::string(tokens_[value].text);
+  } else if (value != npos && IsSymbol(tokens_[value], "(")) {
+    last = MatchingClose(tokens_, value);
+    if (last == npos || last >= s.end) throw DialectError("TOP ( without its closing parenthesis.");
+    limit = "(" + Translate(value + 1, last, s.dateRanges) + ")";
+  } else {
+    throw DialectError("TOP must be followed by a number.");
+  }
+  const std::size_t after = NextSignificant(tokens_, last);
+  if (after != npos && (IsWord(tokens_[after], "PERCENT") || IsWord(tokens_[after], "WITH"))) {
+    throw DialectError("TOP ... " + UpperAscii(tokens_[after].text) + " is not supported.");
+  }
+  level.limit = limit;
+  std::size_t next = last + 1;
+  while (next < s.end && tokens_[next].kind == TokenKind::Space) ++next;
+  return next;
+}
+
+std::size_t Rewriter::DatePartCall(State& s, std::size_t i) const {
+  const std::size_t open = NextSignificant(tokens_, i);
+  const std::size_t part = NextSignificant(tokens_, open);
+  const std::size_t comma = part == npos ? npos : NextSignificant(tokens_, part);
+  const std::size_t close = MatchingClose(tokens_, open);
+  if (part == npos || comma == npos || close == npos || close >= s.end || !IsSymbol(tokens_[comma], ",")) {
+    throw DialectError("DATEPART must be written DATEPART(part, date).");
+  }
+  const PartFormula& formula = FormulaFor(tokens_[part]);
+  std::size_t first = comma + 1;
+  std::size_t last = close;
+  while (first < last && tokens_[first].kind == TokenKind::Space) ++first;
+  while (last > first && tokens_[last - 1].kind == TokenKind::Space) --last;
+  Emit(s, close, formula.before + Translate(first, last, s.dateRanges) + formula.after);
+  return close + 1;
+}
+
+// Only where nothing binds tighter than AND before the term may the conjunction be replaced as a whole.
+bool Rewriter::StartsConjunction(const State& s) const {
+  if (s.prev == npos) return false;
+  const Token& p = tokens_[s.prev];
+  if (IsWord(p, "AND")) return !s.prevEndsBetween;
+  for (std::string_view word : {"WHERE", "ON", "HAVING", "WHEN", "THEN", "ELSE", "OR"}) {
+    if (IsWord(p, word)) return true;
+  }
+  return IsSymbol(p, "(");
+}
+
+std::size_t Rewriter::DateConjunction(State& s, std::size_t i) const {
+  const std::vector<DateTerm> terms = MatchDateConjunction(tokens_, i, s.end);
+  if (terms.empty()) return npos;
+  Emit(s, terms.back().end - 1, FoldedTerms(terms));
+  return terms.back().end;
+}
+
+// The terms of each column folded into one range of dates, plus those the range does not cover.
+std::string Rewriter::FoldedTerms(const std::vector<DateTerm>& terms) const {
+  std::vector<std::string> parts;
+  std::vector<bool> done(terms.size(), false);
+  for (std::size_t first = 0; first < terms.size(); ++first) {
+    if (done[first]) continue;
+    std::vector<std::size_t> group;
+    DateConstraints constraints;
+    for (std::size_t k = first; k < terms.size(); ++k) {
+      if (done[k] || terms[k].column != terms[first].column) continue;
+      done[k] = true;
+      group.push_back(k);
+      PartInterval& part = terms[k].part == DatePart::Year    ? constraints.year
+                           : terms[k].part == DatePart::Month ? constraints.month
+                                                              : constraints.day;
+      part.Intersect(terms[k].low, terms[k].high);
+    }
+    const std::optional<DateRange> range = FoldDateConstraints(constraints);
+    if (range) {
+      const std::string column = Translate(terms[first].columnBegin, terms[first].columnEnd, false);
+      parts.push_back(range->to ? "(" + column + " >= '" + range->from + "' AND " + column + " < '" +
+                                      *range->to + "')"
+                                : column + " >= '" + range->from + "'");
+    }
+    for (std::size_t k : group) {
+      const DatePart part = terms[k].part;
+      const bool covered =
+          range && (part == DatePart::Year || (part == DatePart::Month && range->coversMonth) ||
+                    (part == DatePart::Day && range->coversDay));
+      if (!covered) parts.push_back(Translate(terms[k].begin, terms[k].end, false));
+    }
+  }
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : " AND ") + part;
+  return text;
+}
+
+}  // namespace
+
+std::string TranslateStatement(std::string_view sql, const DialectOptions& options) {
+  const std::vector<Token> tokens = Tokenize(sql);
+  return Rewriter(tokens, options).Translate(0, tokens.size(), options.dateRanges);
+}
+
+std::string ResolvePrefixes(std::string_view sql, const DialectOptions& options) {
+  const std::vector<Token> tokens = Tokenize(sql);
+  std::string out;
+  out.reserve(sql.size());
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::size_t table = PrefixedTable(tokens, i, tokens.size());
+    out += table == npos ? std::string(tokens[i].text) : SchemaFor(tokens[i], tokens[table], options);
+  }
+  return out;
+}
+
+}  // namespace velmoric::sqlite

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "sqlite/SqlTokens.h"
+
+// The component's statements are SQL Server's (Transact-SQL). The dialect adapts one statement to SQLite as
+// it runs, token by token, so that nothing inside string literals or comments changes:
+//   prefix..Table           -> schema.Table (the prefixes c, t, ty and y resolve to the main file or to an
+//                              attached one)
+//   [name]                  -> "name"
+//   x AS 'alias'            -> x AS "alias"
+//   N'text'                 -> 'text'
+//   ISNULL(a, b)            -> IFNULL(a, b)
+//   DATEPART(YEAR, e)       -> CAST(strftime('%Y', e) AS INTEGER), likewise MONTH, DAY and the other parts
+//   a + ' - ' + b           -> a || ' - ' || b
+//   SELECT TOP n ...        -> SELECT ... LIMIT n
+// Comparisons of a column's DATEPART(YEAR/MONTH/DAY, c) with whole numbers that stand together in a
+// conjunction (=, <, <=, >, >=, BETWEEN) become one range of dates on the column, c >= 'YYYY-MM-DD' AND
+// c < 'YYYY-MM-DD', which an index on c serves; the results are the same, including for NULL and for
+// impossible dates (30 February matches nothing).
+namespace velmoric::sqlite {
+
+struct DialectOptions {
+  // Database prefix or schema name, in lower case -> the SQLite schema it stands for ("main" or the name a
+  // file is attached under). A prefix that is not listed is an error.
+  std::map<std::string, std::string> schemas;
+  // Turn DATEPART comparisons with whole numbers into date ranges; off gives the plain translation.
+  bool dateRanges = true;
+};
+
+// One statement (no batch: see SqlBatch) adapted to SQLite. Raises DialectError when it cannot be translated.
+std::string TranslateStatement(std::string_view sql, const DialectOptions& options);
+
+// The SQL Server text with every prefix of a prefix..Table name replaced by the schema it resolves to, the
+// rest unchanged: the form in which the host hands a statement back after resolving its database names.
+std::string ResolvePrefixes(std::string_view sql, const DialectOptions& options);
+
+}  // namespace velmoric::sqlite

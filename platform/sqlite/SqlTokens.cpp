@@ -1,0 +1,215 @@
+#include "sqlite/SqlTokens.h"
+
+#include <array>
+
+namespace velmoric::sqlite {
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c) {
+  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsNameStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsNamePart(char c) {
+  return IsNameStart(c) || IsDigit(c) || c == '$' || c == '@';
+}
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// Scans a run delimited by quote characters, where a doubled closing quote stands for one; gives the length
+// from start (which holds the opening quote) through the closing quote.
+std::size_t QuotedLength(std::string_view sql, std::size_t start, char close, const char* what) {
+  for (std::size_t i = start + 1; i < sql.size(); ++i) {
+    if (sql[i] != close) continue;
+    if (i + 1 < sql.size() && sql[i + 1] == close) {
+      ++i;
+      continue;
+    }
+    return i + 1 - start;
+  }
+  throw DialectError(std::string("Unclosed ") + what +
+                     " in the statement: " + std::string(sql.substr(start, 40)));
+}
+
+std::size_t NumberLength(std::string_view sql, std::size_t start) {
+  std::size_t i = start;
+  if (sql[i] == '0' && i + 1 < sql.size() && (sql[i + 1] == 'x' || sql[i + 1] == 'X')) {
+    i += 2;
+    while (i < sql.size() && IsHexDigit(sql[i])) ++i;
+    return i - start;
+  }
+  while (i < sql.size() && IsDigit(sql[i])) ++i;
+  if (i < sql.size() && sql[i] == '.') {
+    ++i;
+    while (i < sql.size() && IsDigit(sql[i])) ++i;
+  }
+  if (i < sql.size() && (sql[i] == 'e' || sql[i] == 'E')) {
+    std::size_t j = i + 1;
+    if (j < sql.size() && (sql[j] == '+' || sql[j] == '-')) ++j;
+    if (j < sql.size() && IsDigit(sql[j])) {
+      while (j < sql.size() && IsDigit(sql[j])) ++j;
+      i = j;
+    }
+  }
+  return i - start;
+}
+
+std::size_t SymbolLength(std::string_view sql, std::size_t start) {
+  static const std::array<std::string_view, 10> pairs = {"<>", "!=", "<=", ">=", "!<",
+                                                         "!>", "||", "==", "<<", ">>"};
+  for (std::string_view pair : pairs) {
+    if (sql.substr(start, 2) == pair) return 2;
+  }
+  return 1;
+}
+
+// The token that starts at start, with its kind and length.
+Token Scan(std::string_view sql, std::size_t start) {
+  const char c = sql[start];
+  const char next = start + 1 < sql.size() ? sql[start + 1] : '\0';
+  auto make = [&](TokenKind kind, std::size_t length) { return Token{kind, sql.substr(start, length)}; };
+  if (IsBlank(c)) {
+    std::size_t i = start;
+    while (i < sql.size() && IsBlank(sql[i])) ++i;
+    return make(TokenKind::Space, i - start);
+  }
+  if (c == '-' && next == '-') {
+    const std::size_t end = sql.find('\n', start);
+    std::size_t length = (end == std::string_view::npos ? sql.size() : end) - start;
+    if (length > 0 && sql[start + length - 1] == '\r') --length;
+    return make(TokenKind::Comment, length);
+  }
+  if (c == '/' && next == '*') {
+    const std::size_t end = sql.find("*/", start + 2);
+    if (end == std::string_view::npos) throw DialectError("Unclosed comment in the statement.");
+    return make(TokenKind::Comment, end + 2 - start);
+  }
+  if (c == '\'') return make(TokenKind::String, QuotedLength(sql, start, '\'', "quotation mark"));
+  if ((c == 'N' || c == 'n') && next == '\'')
+    return make(TokenKind::String, 1 + QuotedLength(sql, start + 1, '\'', "quotation mark"));
+  if (c == '[') return make(TokenKind::Quoted, QuotedLength(sql, start, ']', "bracketed name"));
+  if (c == '"') return make(TokenKind::Quoted, QuotedLength(sql, start, '"', "quoted name"));
+  if (c == '@') {
+    std::size_t i = start + 1;
+    while (i < sql.size() && IsNamePart(sql[i])) ++i;
+    return make(i > start + 1 ? TokenKind::Variable : TokenKind::Symbol, i - start);
+  }
+  if (IsDigit(c) || (c == '.' && IsDigit(next))) return make(TokenKind::Number, NumberLength(sql, start));
+  if (IsNameStart(c)) {
+    std::size_t i = start;
+    while (i < sql.size() && IsNamePart(sql[i])) ++i;
+    return make(TokenKind::Identifier, i - start);
+  }
+  return make(TokenKind::Symbol, SymbolLength(sql, start));
+}
+
+std::string Unquote(std::string_view body, char quote) {
+  std::string value;
+  value.reserve(body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    value += body[i];
+    if (body[i] == quote && i + 1 < body.size() && body[i + 1] == quote) ++i;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::vector<Token> Tokenize(std::string_view sql) {
+  std::vector<Token> tokens;
+  for (std::size_t i = 0; i < sql.size();) {
+    tokens.push_back(Scan(sql, i));
+    i += tokens.back().text.size();
+  }
+  return tokens;
+}
+
+bool IsSignificant(const Token& token) {
+  return token.kind != TokenKind::Space && token.kind != TokenKind::Comment;
+}
+
+bool IsWord(const Token& token, std::string_view upperWord) {
+  if (token.kind != TokenKind::Identifier || token.text.size() != upperWord.size()) return false;
+  for (std::size_t i = 0; i < upperWord.size(); ++i) {
+    char c = token.text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upperWord[i]) return false;
+  }
+  return true;
+}
+
+bool IsSymbol(const Token& token, std::string_view symbol) {
+  return token.kind == TokenKind::Symbol && token.text == symbol;
+}
+
+std::string StringValue(const Token& token) {
+  std::string_view text = token.text;
+  if (text.front() != '\'') text.remove_prefix(1);
+  return Unquote(text.substr(1, text.size() - 2), '\'');
+}
+
+std::string NameValue(const Token& token) {
+  if (token.kind != TokenKind::Quoted) return std::string(token.text);
+  const char close = token.text.front() == '[' ? ']' : '"';
+  return Unquote(token.text.substr(1, token.text.size() - 2), close);
+}
+
+std::string QuoteName(std::string_view name) {
+  std::string quoted = "\"";
+  for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string QuoteString(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::size_t NextSignificant(const std::vector<Token>& tokens, std::size_t index) {
+  for (std::size_t i = index + 1; i < tokens.size(); ++i) {
+    if (IsSignificant(tokens[i])) return i;
+  }
+  return npos;
+}
+
+std::size_t PrevSignificant(const std::vector<Token>& tokens, std::size_t index) {
+  for (std::size_t i = index; i-- > 0;) {
+    if (IsSignificant(tokens[i])) return i;
+  }
+  return npos;
+}
+
+std::size_t MatchingClose(const std::vector<Token>& tokens, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < tokens.size(); ++i) {
+    if (IsSymbol(tokens[i], "(")) ++depth;
+    if (IsSymbol(tokens[i], ")") && --depth == 0) return i;
+  }
+  return npos;
+}
+
+std::size_t MatchingOpen(const std::vector<Token>& tokens, std::size_t close) {
+  int depth = 0;
+  for (std::size_t i = close + 1; i-- > 0;) {
+    if (IsSymbol(tokens[i], ")")) ++depth;
+    if (IsSymbol(tokens[i], "(") && --depth == 0) return i;
+  }
+  return npos;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace velmoric::sqlite

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The lexical layer of the SQL adaptation: a statement as a sequence of tokens that, joined, give back the
+// statement exactly. The rewrites work on tokens, so text inside string literals, quoted names and comments
+// is never mistaken for SQL.
+namespace velmoric::sqlite {
+
+// A statement that the adaptation cannot translate; its message is the failure reason the database object
+// reports.
+class DialectError : public std::runtime_error {
+ public:
+  explicit DialectError(const std::string& message) : std::runtime_error(message) {}
+};
+
+enum class TokenKind {
+  Space,       // blanks, tabs, line breaks
+  Comment,     // -- to the end of the line, or /* ... */
+  String,      // 'text' with '' for an apostrophe; N'text' too
+  Identifier,  // a name or keyword
+  Quoted,      // [name] or "name"
+  Variable,    // @name, @@name
+  Number,      // 12, 1.5, .5, 1e3, 0x1F
+  Symbol,      // operators and punctuation: ( ) , . ; = <> <= >= != || ...
+};
+
+struct Token {
+  TokenKind kind;
+  std::string_view text;
+};
+
+// Raises DialectError for a string literal, quoted name or block comment that is not closed.
+std::vector<Token> Tokenize(std::string_view sql);
+
+// Neither blank nor comment.
+bool IsSignificant(const Token& token);
+// An identifier spelled like word, in any letter case (word in upper case).
+bool IsWord(const Token& token, std::string_view upperWord);
+bool IsSymbol(const Token& token, std::string_view symbol);
+
+// The value of a string literal: without its quotes and N prefix, doubled apostrophes single.
+std::string StringValue(const Token& token);
+// The name a name token stands for: brackets or double quotes removed, doubled closing quotes single.
+std::string NameValue(const Token& token);
+
+// SQLite's quoted forms.
+std::string QuoteName(std::string_view name);
+std::string QuoteString(std::string_view text);
+
+// Positions in a token sequence. Next/Prev give the index of the nearest significant token after/before
+// index, or npos. Matching finds the partner of the parenthesis at index, or npos.
+inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
+std::size_t NextSignificant(const std::vector<Token>& tokens, std::size_t index);
+std::size_t PrevSignificant(const std::vector<Token>& tokens, std::size_t index);
+std::size_t MatchingClose(const std::vector<Token>& tokens, std::size_t open);
+std::size_t MatchingOpen(const std::vector<Token>& tokens, std::size_t close);
+
+// ASCII upper case, for keyword comparisons.
+std::string UpperAscii(std::string_view text);
+
+}  // namespace velmoric::sqlite
