@@ -7,6 +7,7 @@
 #include <map>
 
 #include "runtime/Error.h"
+#include "runtime/Utf16.h"
 #include "workbook/FormulaEvaluator.h"
 #include "workbook/TemporaryFile.h"
 
@@ -25,6 +26,12 @@ constexpr uint8_t kShortDateFormat = 14;
 
 void Check(lxw_error error, const std::string& what) {
   if (error != LXW_NO_ERROR) Fail(what + " failed: " + lxw_strerror(error));
+}
+
+// The file is XML in UTF-8: a byte that is not valid UTF-8 would make the whole file unreadable, so it is
+// stored as the replacement character instead.
+std::string ValidUtf8(const std::string& text) {
+  return runtime::ToUtf8(runtime::ToUtf16(text));
 }
 
 std::string ColumnLetters(int32_t column) {
@@ -141,7 +148,7 @@ class FormatCache {
     }
     if (style.horizontalAlignment) format_set_align(format, ToLibraryAlignment(*style.horizontalAlignment));
     if (style.numberFormat && !style.numberFormat->empty()) {
-      format_set_num_format(format, style.numberFormat->c_str());
+      format_set_num_format(format, ValidUtf8(*style.numberFormat).c_str());
     }
     if (style.borderWeight) format_set_border(format, ToLibraryBorder(*style.borderWeight));
   }
@@ -168,8 +175,9 @@ class SheetWriter {
  public:
   SheetWriter(lxw_workbook* book, FormatCache& formats, const Worksheet& sheet)
       : formats_(formats), sheet_(sheet), evaluator_(sheet) {
-    Check(workbook_validate_sheet_name(book, sheet.Name().c_str()), "Adding sheet \"" + sheet.Name() + "\"");
-    target_ = workbook_add_worksheet(book, sheet.Name().c_str());
+    const std::string name = ValidUtf8(sheet.Name());  // the library keeps a copy
+    Check(workbook_validate_sheet_name(book, name.c_str()), "Adding sheet \"" + sheet.Name() + "\"");
+    target_ = workbook_add_worksheet(book, name.c_str());
     if (target_ == nullptr) Fail("Adding sheet \"" + sheet.Name() + "\" failed");
   }
 
@@ -222,8 +230,8 @@ class SheetWriter {
         return;
       case Type::String:
         if (IsFormula(*value)) return WriteFormula(cell, value->AsString(), format);
-        return CheckCell(worksheet_write_string(target_, row, column, value->AsString().c_str(), format),
-                         cell);
+        return CheckCell(
+            worksheet_write_string(target_, row, column, ValidUtf8(value->AsString()).c_str(), format), cell);
       case Type::Boolean:
         return CheckCell(worksheet_write_boolean(target_, row, column, value->AsBool(), format), cell);
       case Type::Integer:
@@ -264,7 +272,8 @@ class SheetWriter {
     const FormulaResult result = evaluator_.Evaluate(cell.first, cell.second);
     const lxw_row_t row = Row(cell.first);
     const lxw_col_t column = Column(cell.second);
-    const char* text = formula.c_str();
+    const std::string valid = ValidUtf8(formula);
+    const char* text = valid.c_str();
     switch (result.kind) {
       case FormulaResult::Kind::Number:
         return CheckCell(worksheet_write_formula_num(target_, row, column, text, format, result.number),

@@ -112,7 +112,8 @@ void WriteReportLikeSheet(Application& app) {
   set(21, 1, true);
   set(21, 2, 2.5);
   set(21, 3, int32_t{70000});
-  set(21, 4, runtime::Date{45292});  // 1 January 2024
+  set(21, 4, runtime::Date{45292});          // 1 January 2024
+  set(22, 1, std::string("Kunde \xff AS"));  // not UTF-8: must not make the file unreadable
   range(25, 1, 25, 2)->Merge();
   range(25, 2, 26, 3)->Merge();
   range(28, 1, 28, 3)->Interior().Color(host::RGB(255, 0, 0));
@@ -176,6 +177,7 @@ TEST_F(XlsxFileTest, AViewerSeesWhatTheModelHolds) {
       {"Rapport!B21.value", "n:2.5"},
       {"Rapport!C21.value", "n:70000"},
       {"Rapport!D21.value", "d:2024-01-01 00:00:00"},
+      {"Rapport!A22.value", "s:Kunde \uFFFD AS"},
       {"Rapport!A28.fill", "solid:FFFF0000"},
   };
   for (const auto& [key, value] : expected) EXPECT_EQ(facts[key], value) << key;
