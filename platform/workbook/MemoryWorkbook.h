@@ -122,7 +122,8 @@ class Worksheet : public host::IWorksheet {
   std::map<CellKey, CellStyle> Styles() const;
   // The same, handed out cell by cell in row order (row, then column) without holding them all.
   void ForEachStyle(const std::function<void(const CellKey& cell, const CellStyle& style)>& visit) const;
-  // Merged areas never overlap: merging over existing ones replaces them by the bounding box of all.
+  // Merged areas never overlap: merging over existing ones replaces them by the bounding box of all. Merging
+  // a single cell merges nothing. The values in a merged area are kept; the first cell's is the one shown.
   std::vector<Area> MergedAreas() const;  // in the order they were merged
   std::optional<double> ColumnWidth(int32_t column) const;
   const std::map<int32_t, double>& ColumnWidths() const;  // column -> width, for the columns that have one
