@@ -182,6 +182,10 @@ bool IsFormula(const runtime::Variant& value) {
   return value.IsString() && !value.AsString().empty() && value.AsString().front() == '=';
 }
 
+std::string ShownText(const std::string& text) {
+  return !text.empty() && text.front() == '\'' ? text.substr(1) : text;
+}
+
 std::optional<FormulaNode> ParseFormula(std::string_view formula) {
   return Parser(formula).Formula();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct FormulaNode {
 
 // A cell value that is a formula: a text beginning with "=".
 bool IsFormula(const runtime::Variant& value);
+
+// A text written with the spreadsheet's apostrophe prefix ("'=1+1") is literal text: the apostrophe is not
+// part of what the cell shows, and what follows it is never a formula. Gives the text the cell shows.
+std::string ShownText(const std::string& text);
 
 // The formula's tree; nothing when the text (with its leading "=") is not of the kinds above.
 std::optional<FormulaNode> ParseFormula(std::string_view formula);

@@ -111,7 +111,8 @@ class Worksheet : public host::IWorksheet {
 
   // What the sheet holds. Writing the empty text (or Empty, or Null) leaves a cell empty, as the spreadsheet
   // does, so such a cell reads back as Empty here, exactly like a cell that was never written. A formula is
-  // held as the text it was given ("=SUM(D8:D10)").
+  // held as the text it was given ("=SUM(D8:D10)"), and so is a text with the spreadsheet's apostrophe
+  // prefix ("'=1+1"), which the cell shows without the apostrophe and never takes as a formula.
   runtime::Variant Value(int32_t row, int32_t column) const;  // Empty when empty
   const std::map<CellKey, runtime::Variant>& Values() const;  // the cells that hold something
   const std::vector<RangeSetting>& Settings() const;          // every setting, in the order made

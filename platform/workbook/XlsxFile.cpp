@@ -230,8 +230,9 @@ class SheetWriter {
         return;
       case Type::String:
         if (IsFormula(*value)) return WriteFormula(cell, value->AsString(), format);
-        return CheckCell(
-            worksheet_write_string(target_, row, column, ValidUtf8(value->AsString()).c_str(), format), cell);
+        return CheckCell(worksheet_write_string(target_, row, column,
+                                                ValidUtf8(ShownText(value->AsString())).c_str(), format),
+                         cell);
       case Type::Boolean:
         return CheckCell(worksheet_write_boolean(target_, row, column, value->AsBool(), format), cell);
       case Type::Integer:

@@ -95,12 +95,19 @@ void WriteDayHeader(host::IWorksheet& sheet, int16_t top, const std::array<int16
   if (mondays % 2 == 1) RangeOf(sheet, row, weekStart + 4, row, kLastColumn)->Interior().Color(kDarkGray);
 }
 
+// A text from the database is shown as it stands: the spreadsheet's apostrophe prefix keeps one that begins
+// with "=" from becoming a live formula, and one that begins with an apostrophe from losing it.
+runtime::Variant DataText(const std::string& text) {
+  const bool literal = !text.empty() && (text.front() == '=' || text.front() == '\'');
+  return runtime::Variant(literal ? "'" + text : text);
+}
+
 void WriteDataRow(host::IWorksheet& sheet, int16_t row, int16_t i, const Section& section, bool shading) {
   if (shading && i % 2 == 0) RangeOf(sheet, row, 1, row, kLastColumn)->Interior().Color(kLightGray);
   host::TextTable& table = section.table;
-  SetCell(sheet, row, 1, runtime::Variant(table.TextArray(section.activityId, i)));
-  if (section.second) SetCell(sheet, row, 2, runtime::Variant(table.TextArray(*section.second, i)));
-  if (section.third) SetCell(sheet, row, 3, runtime::Variant(table.TextArray(*section.third, i)));
+  SetCell(sheet, row, 1, DataText(table.TextArray(section.activityId, i)));
+  if (section.second) SetCell(sheet, row, 2, DataText(table.TextArray(*section.second, i)));
+  if (section.third) SetCell(sheet, row, 3, DataText(table.TextArray(*section.third, i)));
 
   // An empty sum is a group without hours: the table keeps the 0 it is given here.
   if (runtime::Trim(table.TextArray(section.sumHours, i)).empty()) table.TextArray(section.sumHours, i, "0");

@@ -213,6 +213,17 @@ TEST_F(EmployeeBlockTest, GroupingChoosesTheTitlesAndFieldsOfColumnsBAndC) {
   }
 }
 
+TEST_F(EmployeeBlockTest, TextsFromTheDatabaseNeverBecomeFormulas) {
+  billable = testdata::Table({testdata::HourRow({"=1+1", "=HYPERLINK(\"http://x\")", "'7", "1"}, {})});
+  nonBillable = testdata::Table({testdata::HourRow({"900", "Ferie =", "0", "0"}, {})});
+  Write();
+  // The apostrophe prefix makes the cell show the text as it stands, never as a formula.
+  EXPECT_EQ(sheet.Value(8, 1), Variant("''7"));
+  EXPECT_EQ(sheet.Value(8, 2), Variant("'=1+1"));
+  EXPECT_EQ(sheet.Value(8, 3), Variant("'=HYPERLINK(\"http://x\")"));
+  EXPECT_EQ(sheet.Value(11, 2), Variant("Ferie ="));
+}
+
 TEST_F(EmployeeBlockTest, WeeksFromTheFirstMondayOnAreShadedEveryOtherWeekAsOneRangeEach) {
   struct Case {
     int firstWeekday;

@@ -114,6 +114,7 @@ void WriteReportLikeSheet(Application& app) {
   set(21, 3, int32_t{70000});
   set(21, 4, runtime::Date{45292});          // 1 January 2024
   set(22, 1, std::string("Kunde \xff AS"));  // not UTF-8: must not make the file unreadable
+  set(23, 1, "'=1+1");                       // the apostrophe prefix: literal text, not a formula
   range(25, 1, 25, 2)->Merge();
   range(25, 2, 26, 3)->Merge();
   range(28, 1, 28, 3)->Interior().Color(host::RGB(255, 0, 0));
@@ -170,6 +171,7 @@ TEST_F(XlsxFileTest, AViewerSeesWhatTheModelHolds) {
       {"Rapport!D13.value", "f:=D11*2"},
       {"Rapport!D13.cached", "none:"},  // an empty result: viewers recalculate
       {"Rapport!D14.cached", "s:#VALUE!"},
+      {"Rapport!A23.value", "s:=1+1"},
       {"Rapport!B20.fill", "solid:FF000000"},
       {"Rapport!C20.fill", "solid:FFFF0000"},
       {"Rapport!D20.fill", "solid:FF010203"},
