@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/Console.h"
+#include "cli/DatabaseFile.h"
+
+namespace CLI {
+class App;
+}
+
+// The options several commands share, and the shape every command takes on the command line.
+namespace velmoric::cli {
+
+// What a command runs once its options are parsed.
+using Command = std::function<int(const Console&)>;
+
+struct Subcommand {
+  CLI::App* app = nullptr;
+  Command run;
+};
+
+struct CommonOptions {
+  DatabaseFile database;
+  std::vector<std::string> attachments;  // "PREFIX=FILE" as given
+  std::string locale = "nb-NO";
+  bool quiet = false;
+};
+
+void AddDatabaseOptions(CLI::App& command, CommonOptions& common);
+void AddLocaleOption(CLI::App& command, CommonOptions& common);
+void AddQuietOption(CLI::App& command, CommonOptions& common, const std::string& description);
+
+// Turns the --attach items into the database's prefix map (UsageError for a malformed item or an unknown
+// prefix) and puts the chosen regional settings in force.
+void ApplyCommonOptions(CommonOptions& common);
+
+}  // namespace velmoric::cli

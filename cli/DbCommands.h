@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "cli/Console.h"
+#include "cli/DatabaseFile.h"
+
+// The host's direct queries: the company name and the project-profitability table of the DB object, and the
+// report object's SQL pass-through. Results go to standard output, reasons for failure to standard error.
+namespace velmoric::cli {
+
+// Prints the company name. kFailed with the database's reason when the query fails.
+int RunClientName(const DatabaseFile& database, const Console& console);
+
+struct ProjectReportRequest {
+  DatabaseFile database;
+  int64_t from = 0;
+  int64_t to = 0;
+  bool csv = false;
+};
+
+// Prints the projects from..to with their sums, a header row first, as an aligned table or as CSV.
+int RunProjectReport(const ProjectReportRequest& request, const Console& console);
+
+struct SqlRequest {
+  DatabaseFile database;
+  std::string sql;
+  bool csv = false;
+  bool writable = false;  // the database is opened read-only unless asked
+};
+
+// Passes the statement through the report object and prints its rows. kFailed with the report object's
+// m_error when the database rejects it.
+int RunSqlCommand(const SqlRequest& request, const Console& console);
+
+}  // namespace velmoric::cli

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The demo database: the schema and a small Norwegian consultancy's year 2024, made the same way every time
+// for the same options, so that reports over it can be checked against plain queries.
+namespace velmoric::cli {
+
+struct DemoOptions {
+  int employees = 25;
+  int64_t transactions = 0;  // 0: about two per employee and working day
+  int months = 12;           // January to this month of 2024
+  uint64_t seed = 1;
+  bool schemaOnly = false;  // the tables and the user settings, no company data: a start for one's own data
+};
+
+struct DemoSummary {
+  int employees = 0;
+  int64_t transactions = 0;
+  int64_t invoiceLines = 0;
+  int customers = 0;
+  int orders = 0;
+  int projects = 0;
+};
+
+inline constexpr int kDemoYear = 2024;
+
+// Writes a new database file at path. An existing file is refused (UsageError) unless replace is true. The
+// file is built under a temporary name beside it and renamed at the end, so a failure (std::runtime_error)
+// leaves no half-made file and an existing one untouched.
+DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& options, bool replace);
+
+}  // namespace velmoric::cli

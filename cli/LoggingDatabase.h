@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "host/HostServices.h"
+
+// A database object that writes every statement it is given to a log before passing it on, exactly as the
+// caller sent it (line ends and all, before the database adapts its dialect), each statement followed by a
+// line holding only GO, so the log reads as a script for SQL Server's own tools. Everything else passes
+// through unchanged.
+namespace velmoric::cli {
+
+class LoggingDatabase : public host::IDatabase {
+ public:
+  // The log stream must outlive this object.
+  LoggingDatabase(std::shared_ptr<host::IDatabase> inner, std::ostream& log);
+
+  bool RunSql(const std::string& sql, const std::string& setName) override;
+  std::string m_error() const override;
+  std::string getString(const std::string& setName, const std::string& columnSeparator,
+                        const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
+                        int32_t count) override;
+  void CloseRS(const std::string& setName) override;
+  void MoveFirst(const std::string& setName) override;
+  runtime::Variant getBookmark(const std::string& setName) override;
+  int32_t Count(const std::string& setName) override;
+  bool fieldsInRS(const std::string& setName, std::vector<std::string>& names) override;
+  std::optional<host::FieldInfo> getFieldInfo(const std::string& fieldName,
+                                              const std::string& setName) override;
+  std::string schemaInfo(int32_t kind) override;
+  std::string Execute(std::string& sql) override;
+  runtime::Variant GetSql(const std::string& sql, const std::string& field,
+                          const runtime::Variant& def) override;
+
+ private:
+  void Log(const std::string& sql);
+
+  std::shared_ptr<host::IDatabase> inner_;
+  std::ostream& log_;
+};
+
+}  // namespace velmoric::cli

@@ -1,0 +1,105 @@
+#include "cli/ReportArguments.h"
+
+#include <CLI/CLI.hpp>
+
+#include <map>
+#include <memory>
+
+#include "cli/ReportCommand.h"
+
+namespace velmoric::cli {
+namespace {
+
+// Everything the options fill in, kept alive for the command that runs after parsing.
+struct ReportArgs {
+  ReportRequest request;
+  ReportOptions options;
+  std::string params;
+  int clientYear = 0;
+  int clientNumber = 0;
+  bool allTogether = false;
+};
+
+// The friendly options; --params excludes each of them.
+std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportArgs& a) {
+  ReportOptions& o = a.options;
+  const std::map<std::string, Grouping> groupings = {
+      {"customer", Grouping::Customer}, {"order", Grouping::Order}, {"none", Grouping::None}};
+  return {
+      command.add_option("--year", o.year, "Year of the report")->check(CLI::Range(1900, 9999)),
+      command.add_option("--month", o.month, "Month of the report, 1 to 12")->check(CLI::Range(1, 12)),
+      command.add_option("--employees", o.employees,
+                         "Employee numbers, e.g. \"101..105;110\" (default: all)"),
+      command.add_option("--activities", o.activities,
+                         "Hour activity numbers, e.g. \"10;11\" (default: all)"),
+      command.add_option("--activity-types", o.activityTypes, "Hour activity type numbers (default: all)"),
+      command.add_option("--customer-from", o.customerFrom, "First customer number (with --group customer)"),
+      command.add_option("--customer-to", o.customerTo, "Last customer number (with --group customer)"),
+      command.add_option("--order-from", o.orderFrom, "First order number (with --group order)"),
+      command.add_option("--order-to", o.orderTo, "Last order number (with --group order)"),
+      command.add_option("--group", o.grouping, "Billable hours per customer, per order, or neither")
+          ->transform(CLI::CheckedTransformer(groupings, CLI::ignore_case))
+          ->default_str("customer"),
+      command.add_flag("--all-together", a.allTogether,
+                       "One block for all selected employees (default: one block per employee)"),
+      command.add_flag("--shading", o.shading, "Shade every second data row"),
+      command.add_flag("--include-type5", o.includeType5, "Count transactions of type 5 as well"),
+      command.add_flag("--include-without-order", o.includeWithoutOrder,
+                       "With --group order: count billable hours without an order as well"),
+  };
+}
+
+void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
+  ReportRequest& r = a.request;
+  command.add_option("-o,--output", r.output, "The workbook file to write")->capture_default_str();
+  command.add_option("--client-year", a.clientYear, "Client year (default: the database's user settings)")
+      ->check(CLI::Range(1, 9999));
+  command
+      .add_option("--client-number", a.clientNumber, "Client number (default: the database's user settings)")
+      ->check(CLI::PositiveNumber);
+  command.add_option("--sql-log", r.sqlLog,
+                     "Write every statement the report sends to this file, each followed "
+                     "by a line GO");
+  AddLocaleOption(command, common);
+  AddQuietOption(command, common, "No progress and no message on success");
+}
+
+// The request as the parsed options make it; UsageError when neither --params nor --year and --month is
+// given.
+ReportRequest Finish(ReportArgs& a, CLI::App& command, const CommonOptions& common) {
+  ReportRequest request = a.request;
+  request.database = common.database;
+  if (command.count("--client-year") > 0) request.clientYear = a.clientYear;
+  if (command.count("--client-number") > 0) request.clientNumber = a.clientNumber;
+  if (command.count("--params") > 0) {
+    request.params = a.params;
+    return request;
+  }
+  if (command.count("--year") == 0 || command.count("--month") == 0) {
+    throw UsageError("report: give --year and --month, or the whole parameter string with --params");
+  }
+  request.options = a.options;
+  request.options->perEmployee = !a.allTogether;
+  return request;
+}
+
+}  // namespace
+
+Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
+  auto* command = app.add_subcommand("report", "Write the monthly hours report into a workbook (.xlsx)");
+  auto args = std::make_shared<ReportArgs>();
+  AddDatabaseOptions(*command, common);
+  auto* params = command->add_option(
+      "--params", args->params,
+      "The host's own parameter string, 15 fields separated by \"|\", in place of the options above");
+  for (CLI::Option* setting : AddSettings(*command, *args)) params->excludes(setting);
+  AddRunOptions(*command, *args, common);
+  command->footer(
+      "Exit codes: 0 the report was written, 1 the report failed (the workbook holds the error "
+      "trail in A1), 2 usage error (nothing written).");
+  return {command, [args, command, &common](const Console& console) {
+            return RunReport(Finish(*args, *command, common), console);
+          }};
+}
+
+}  // namespace velmoric::cli

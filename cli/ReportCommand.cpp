@@ -1,0 +1,131 @@
+#include "cli/ReportCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "cli/LoggingDatabase.h"
+#include "cli/UserContext.h"
+#include "console/ConsoleProgress.h"
+#include "console/ConsoleUi.h"
+#include "host/PlatformUi.h"
+#include "report/MainClass.h"
+#include "workbook/MemoryWorkbook.h"
+#include "workbook/XlsxFile.h"
+
+namespace velmoric::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text the report object fails with when the user settings lack the client.
+constexpr const char* kMissingClient = "Feil ved henting av innloggingsår og klientnr.";
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return fs::equivalent(a, b, error);
+}
+
+// An output file must go into an existing folder and never over the database it is made from.
+void CheckOutputPath(const std::string& path, const std::string& option, const DatabaseFile& database) {
+  if (path.empty()) throw UsageError(option + " needs a file name");
+  std::error_code error;
+  if (fs::is_directory(path, error)) throw UsageError(option + ": " + path + " is a folder");
+  const fs::path target(path);
+  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!fs::is_directory(parent, error))
+    throw UsageError(option + ": folder " + parent.string() + " does not exist");
+  if (SameFile(path, database.path)) throw UsageError(option + ": " + path + " is the database file itself");
+  for (const auto& [prefix, attached] : database.attachments) {
+    if (SameFile(path, attached)) throw UsageError(option + ": " + path + " is an attached database file");
+  }
+}
+
+std::string ParamsOf(const ReportRequest& request) {
+  if (request.params) {
+    CheckParams(*request.params);
+    return *request.params;
+  }
+  return BuildParams(request.options.value_or(ReportOptions{}));
+}
+
+// Restores the headless user interface when the command ends, however it ends.
+struct ConsoleUiScope {
+  explicit ConsoleUiScope(std::ostream& err) {
+    host::SetPlatformUi(std::make_shared<console::ConsoleUi>(err));
+  }
+  ~ConsoleUiScope() { host::SetPlatformUi(nullptr); }
+};
+
+// When the report failed before it added a workbook there is nothing to hold the trail: one is made for it,
+// so the output file always tells what happened.
+void EnsureTrailWorkbook(workbook::Application& excel, const std::string& trail) {
+  if (excel.ActiveWorkbook()) return;
+  excel.Workbooks().Add();
+  auto sheet = excel.Worksheets().Add();
+  sheet->Name("Rapport");
+  sheet->Activate();
+  sheet->Cells(1, 1)->Value(runtime::Variant(trail));
+}
+
+void PrintFailure(const Console& console, const std::string& trail) {
+  console.err << "velmoric: the report failed: " << trail << '\n';
+  if (trail.find(kMissingClient) != std::string::npos) {
+    console.err
+        << "velmoric: give --client-year and --client-number, or set client_year and client_number in "
+           "the database's UserSettings table\n";
+  }
+}
+
+}  // namespace
+
+int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
+  const std::string params = ParamsOf(request);
+  CheckOutputPath(request.output, "-o", request.database);
+  if (!request.sqlLog.empty()) CheckOutputPath(request.sqlLog, "--sql-log", request.database);
+  const auto database = OpenDatabaseFile(request.database);
+  RequireTables(*database, request.database.path, ReportTables());
+
+  std::ofstream log;
+  std::shared_ptr<host::IDatabase> component = database;
+  if (!request.sqlLog.empty()) {
+    log.open(request.sqlLog, std::ios::binary | std::ios::trunc);
+    if (!log) throw UsageError("--sql-log: cannot write " + request.sqlLog);
+    component = std::make_shared<LoggingDatabase>(database, log);
+  }
+  auto context = std::make_shared<UserContext>(database, component);
+  if (request.clientYear)
+    context->Override("client_year", runtime::Variant(std::to_string(*request.clientYear)));
+  if (request.clientNumber) {
+    context->Override("client_number", runtime::Variant(std::to_string(*request.clientNumber)));
+  }
+
+  ConsoleUiScope ui(console.err);
+  auto progress = std::make_shared<console::ConsoleProgress>(
+      console.err, console.quiet           ? console::ProgressStyle::Quiet
+                   : console.errIsTerminal ? console::ProgressStyle::Bar
+                                           : console::ProgressStyle::Lines);
+  auto excel = std::make_shared<workbook::Application>();
+  MainClass report;
+  report.us = context;
+  report.SetMother = progress;
+  report.setExcelObj(excel);
+  const bool written = report.OpenRs(params);
+  progress->Finish();
+
+  // A run that says it succeeded but left a reason in the trail (a query the database rejected) has not
+  // produced the report that was asked for.
+  const bool failed = !written || !report.m_error.empty();
+  if (failed) EnsureTrailWorkbook(*excel, report.m_error);
+  workbook::SaveXlsx(*excel->ActiveWorkbook(), request.output);
+  if (stats) stats->cellsWritten = excel->ActiveWorksheet()->Values().size();
+  if (failed) {
+    PrintFailure(console, report.m_error);
+    return kFailed;
+  }
+  if (!console.quiet) console.out << "Report written to " << request.output << '\n';
+  return kSuccess;
+}
+
+}  // namespace velmoric::cli

@@ -1,0 +1,71 @@
+#include "cli/SqliteWriter.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace velmoric::cli {
+namespace {
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+  throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value) {
+  int rc = SQLITE_OK;
+  if (std::holds_alternative<std::nullptr_t>(value)) {
+    rc = sqlite3_bind_null(statement, index);
+  } else if (const auto* number = std::get_if<int64_t>(&value)) {
+    rc = sqlite3_bind_int64(statement, index, *number);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(statement, index, *real);
+  } else {
+    const std::string& text = std::get<std::string>(value);
+    rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) Fail(db, "cannot bind a value");
+}
+
+}  // namespace
+
+SqliteWriter::SqliteWriter(const std::string& path) {
+  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw std::runtime_error("cannot create " + path + ": " + message);
+  }
+}
+
+SqliteWriter::~SqliteWriter() {
+  sqlite3_close(db_);
+}
+
+void SqliteWriter::Exec(const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string text = message ? message : "unknown error";
+    sqlite3_free(message);
+    throw std::runtime_error(text);
+  }
+}
+
+SqliteWriter::Insert::Insert(sqlite3* db, const std::string& sql) : db_(db) {
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+    Fail(db_, "cannot prepare \"" + sql + "\"");
+  }
+}
+
+SqliteWriter::Insert::~Insert() {
+  sqlite3_finalize(statement_);
+}
+
+void SqliteWriter::Insert::Row(const std::vector<SqlValue>& values) {
+  for (size_t i = 0; i < values.size(); ++i) Bind(db_, statement_, static_cast<int>(i + 1), values[i]);
+  const int rc = sqlite3_step(statement_);
+  const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  if (rc != SQLITE_DONE) throw std::runtime_error("cannot insert a row: " + message);
+}
+
+}  // namespace velmoric::cli
