@@ -1,0 +1,106 @@
+#include "cli/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "TempFolder.h"
+
+namespace velmoric::cli {
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome Velmoric(std::vector<std::string> args, bool errIsTerminal = false) {
+  args.insert(args.begin(), "velmoric");
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code =
+      RunCommandLine(static_cast<int>(argv.size()), argv.data(), Console{out, err, errIsTerminal});
+  return {code, out.str(), err.str()};
+}
+
+TEST(CommandLine, HelpOnEveryLevelNamesWhatIsThere) {
+  const Outcome top = Velmoric({"--help"});
+  EXPECT_EQ(top.code, kSuccess);
+  for (const char* command : {"demo-db", "report", "client-name", "project-report", "sql"}) {
+    EXPECT_NE(top.out.find(command), std::string::npos) << command;
+  }
+  const Outcome report = Velmoric({"report", "--help"});
+  EXPECT_EQ(report.code, kSuccess);
+  for (const char* option : {"--db",
+                             "--year",
+                             "--month",
+                             "--employees",
+                             "--activities",
+                             "--activity-types",
+                             "--customer-from",
+                             "--order-to",
+                             "--group",
+                             "--all-together",
+                             "--shading",
+                             "--include-type5",
+                             "--include-without-order",
+                             "--params",
+                             "--client-year",
+                             "--client-number",
+                             "--sql-log",
+                             "--locale",
+                             "--quiet",
+                             "-o"}) {
+    EXPECT_NE(report.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(report.err, "");
+}
+
+class CommandLineRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Velmoric({"demo-db", db, "--employees", "3", "--months", "1", "--quiet"}).code, kSuccess);
+  }
+  testing::TempFolder folder;
+  std::string db = folder.File("demo.db");
+  std::string output = folder.File("report.xlsx");
+};
+
+TEST_F(CommandLineRun, ProgressGoesToTheErrorStreamAsLinesOrABarOrNotAtAll) {
+  const std::vector<std::string> report = {"report",  "--db", db,   "--year", "2024",
+                                           "--month", "1",    "-o", output};
+  const Outcome lines = Velmoric(report);
+  ASSERT_EQ(lines.code, kSuccess) << lines.err;
+  EXPECT_EQ(lines.out, "Report written to " + output + "\n");
+  EXPECT_EQ(lines.err.rfind("Legger til eget rapportark.\n5%\nHenter data...\n1%\n2%\n", 0), 0u) << lines.err;
+  EXPECT_NE(lines.err.find("\n100%\n"), std::string::npos) << lines.err;
+
+  const Outcome bar = Velmoric(report, true);
+  EXPECT_NE(bar.err.find("] 100% Henter data..."), std::string::npos) << bar.err;
+  EXPECT_EQ(bar.err.back(), '\n');
+
+  std::vector<std::string> quiet = report;
+  quiet.push_back("--quiet");
+  const Outcome silent = Velmoric(quiet);
+  EXPECT_EQ(silent.code, kSuccess);
+  EXPECT_EQ(silent.out + silent.err, "");
+  EXPECT_TRUE(std::filesystem::exists(output));
+}
+
+TEST_F(CommandLineRun, DbCommandsPrintTheirAnswers) {
+  const Outcome name = Velmoric({"client-name", "--db", db});
+  EXPECT_EQ(name.code, kSuccess);
+  EXPECT_EQ(name.out, "Fjordlys Rådgivning AS\n");
+
+  const Outcome rows = Velmoric({"sql", "--db", db, "SELECT EmployeeNumber FROM c..tl_Employee", "--csv"});
+  EXPECT_EQ(rows.code, kSuccess) << rows.err;
+  EXPECT_EQ(rows.out, "101\r\n102\r\n103\r\n");
+}
+
+}  // namespace
+}  // namespace velmoric::cli

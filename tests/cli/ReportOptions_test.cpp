@@ -1,0 +1,102 @@
+#include "cli/ReportOptions.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/Console.h"
+
+namespace velmoric::cli {
+namespace {
+
+TEST(ReportOptions, DefaultsGiveFifteenFieldsPerEmployeeGroupedByCustomer) {
+  ReportOptions options;
+  options.year = 2024;
+  options.month = 3;
+  EXPECT_EQ(BuildParams(options), "|||||||2024|3|-1|0|1|0|0|");
+}
+
+TEST(ReportOptions, EverySettingLandsInItsPosition) {
+  ReportOptions o;
+  o.employees = "101..105;110";
+  o.activities = "10,11";
+  o.customerFrom = "10001";
+  o.customerTo = "10005";
+  o.orderFrom = "5001";
+  o.orderTo = "5010";
+  o.year = 2023;
+  o.month = 12;
+  o.perEmployee = false;
+  o.shading = true;
+  o.grouping = Grouping::Order;
+  o.includeType5 = true;
+  o.includeWithoutOrder = true;
+  o.activityTypes = "1";
+  EXPECT_EQ(BuildParams(o), "|101..105;110|10,11|10001|10005|5001|5010|2023|12|0|-1|2|-1|-1|1");
+
+  o.grouping = Grouping::None;
+  EXPECT_EQ(BuildParams(o), "|101..105;110|10,11|10001|10005|5001|5010|2023|12|0|-1|0|-1|-1|1");
+}
+
+TEST(ReportOptions, SelectionTextsAreNumbersAndRangesOnly) {
+  struct Case {
+    std::string text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"101", true},
+      {" 101 ; 102 ", true},
+      {"101..105;110,120", true},
+      {"5..", true},
+      {"..9", true},
+      {"-3..3", true},
+      {"101;;102", true},
+      {"..", false},
+      {"abc", false},
+      {"101|102", false},  // would shift every later field of the parameter string
+      {"101' OR 1=1 --", false},
+      {"1; DROP TABLE TransMain", false},
+      {"1.5", false},
+      {"10..x", false},
+  };
+  for (const Case& c : cases) {
+    ReportOptions o;
+    o.year = 2024;
+    o.month = 1;
+    o.employees = c.text;
+    if (c.accepted) {
+      EXPECT_NO_THROW(BuildParams(o)) << c.text;
+    } else {
+      EXPECT_THROW(BuildParams(o), UsageError) << c.text;
+    }
+  }
+}
+
+TEST(ReportOptions, FromAndToEndsAreSingleNumbersAndTheErrorNamesTheOption) {
+  ReportOptions o;
+  o.customerFrom = "10001..10005";
+  try {
+    BuildParams(o);
+    FAIL() << "a range is not one end of a range";
+  } catch (const UsageError& e) {
+    EXPECT_NE(std::string(e.what()).find("--customer-from"), std::string::npos) << e.what();
+  }
+  o.customerFrom = " 10001 ";
+  EXPECT_NO_THROW(BuildParams(o));
+}
+
+TEST(ReportOptions, HostParameterStringMustReachPosition14) {
+  const std::string fourteen = "|||||||2024|3|-1|0|1|0|0";
+  EXPECT_NO_THROW(CheckParams(fourteen));
+  EXPECT_NO_THROW(CheckParams(fourteen + "|"));
+  EXPECT_NO_THROW(CheckParams(fourteen + "|1|extra"));
+  EXPECT_THROW(CheckParams("||||||2024|3|-1|0|1|0|0"), UsageError);
+  EXPECT_THROW(CheckParams(""), UsageError);
+  try {
+    CheckParams("a|b");
+  } catch (const UsageError& e) {
+    EXPECT_NE(std::string(e.what()).find("got 2"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace velmoric::cli
