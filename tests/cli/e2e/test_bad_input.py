@@ -1,0 +1,149 @@
+"""End to end: bad input gets a clear error on standard error, the right exit code, and changes nothing."""
+
+import os
+import sqlite3
+import unittest
+
+import openpyxl
+
+import velmoric_e2e as e2e
+
+MONTH = ["--year", "2024", "--month", "3"]
+
+
+def params(employees="101", year="2024", fields=15):
+    """A host parameter string for March of the year, per employee and customer, cut to its first fields."""
+    values = ["", employees, "", "", "", "", "", year, "3", "-1", "0", "1", "0", "0", ""]
+    return "|".join(values[:fields])
+
+
+FIELDS_14 = params(fields=14)
+
+
+def setUpModule():
+    global ws
+    ws = e2e.Workspace("--employees", "2", "--months", "3")
+
+
+def tearDownModule():
+    ws.remove()
+
+
+class UsageErrors(unittest.TestCase):
+    """Exit code 2, a message naming the problem, no output file, the database untouched."""
+
+    def check_usage_error(self, args, message):
+        output = ws.path("never.xlsx")
+        before = e2e.digest(ws.db)
+        if os.path.exists(output):
+            os.remove(output)
+        code, out, err = e2e.run(*args, "-o", output) if args[:1] == ["report"] else e2e.run(*args)
+        self.assertEqual(code, 2, (args, out, err))
+        self.assertIn(message, err, args)
+        self.assertTrue(err.startswith("velmoric: "), err)
+        self.assertFalse(os.path.exists(output), args)
+        self.assertEqual(e2e.digest(ws.db), before, args)
+
+    def test_cases(self):
+        folder_db = ws.path("a-folder.db")
+        os.makedirs(folder_db, exist_ok=True)
+        garbage = ws.path("garbage.db")
+        with open(garbage, "w") as f:
+            f.write("this is not a database\n" * 100)
+        tableless = ws.path("tableless.db")
+        with sqlite3.connect(tableless) as con:
+            con.execute("CREATE TABLE Notes (Text TEXT)")
+        cases = [
+            (["report", "--db", ws.path("missing.db"), *MONTH], "does not exist"),
+            (["report", "--db", folder_db, *MONTH], "is a folder"),
+            (["report", "--db", garbage, *MONTH], "is not a time-registration database"),
+            (["report", "--db", tableless, *MONTH], "missing c..tl_Employee"),
+            (["report", "--db", ws.db, "--year", "2024", "--month", "3", "--colour"], "--colour"),
+            (["report", "--db", ws.db, "--year", "twenty", "--month", "3"], "--year"),
+            (["report", "--db", ws.db, "--year", "2024", "--month", "13"], "--month"),
+            (["report", "--db", ws.db, "--year", "2024"], "give --year and --month"),
+            (["report", "--db", ws.db, "--params", params(fields=13)], "at least 14 fields"),
+            (["report", "--db", ws.db, "--params", FIELDS_14, "--year", "2024"], "excludes"),
+            (["report", "--db", ws.db, *MONTH, "--employees", "101' OR '1'='1"], "--employees"),
+            (["report", "--db", ws.db, *MONTH, "--employees", "1; DROP TABLE TransMain"], "--employees"),
+            (["report", "--db", ws.db, *MONTH, "--group", "week"], "--group"),
+            (["report", "--db", ws.db, *MONTH, "--locale", "xx-XX"], "--locale"),
+            (["report", "--db", ws.db, *MONTH, "--attach", "q=" + ws.db], "--attach"),
+            (["report", "--db", ws.db, *MONTH, "--sql-log", ws.db], "is the database file itself"),
+            (["project-report", "--db", ws.db, "--from", "1; DROP TABLE Trans", "--to", "2"], "--from"),
+            (["client-name", "--db", ws.path("missing.db")], "does not exist"),
+            (["sql", "--db", ws.path("missing.db"), "SELECT 1"], "does not exist"),
+            (["frobnicate"], "unknown command \"frobnicate\""),
+            ([], "A subcommand is required"),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                self.check_usage_error(args, message)
+
+    def test_output_over_the_database_is_refused(self):
+        before = e2e.digest(ws.db)
+        code, _, err = e2e.run("report", "--db", ws.db, *MONTH, "-o", ws.db)
+        self.assertEqual(code, 2)
+        self.assertIn("is the database file itself", err)
+        self.assertEqual(e2e.digest(ws.db), before)
+
+    def test_demo_db_keeps_an_existing_file(self):
+        before = e2e.digest(ws.db)
+        code, _, err = e2e.run("demo-db", ws.db)
+        self.assertEqual(code, 2)
+        self.assertIn("already exists; use --force", err)
+        self.assertEqual(e2e.digest(ws.db), before)
+
+
+class ReportFailures(unittest.TestCase):
+    """The report itself fails: exit code 1, the trail on standard error and in A1 of the saved workbook."""
+
+    def run_failing(self, db, *args):
+        output = ws.path("failed.xlsx")
+        before = e2e.digest(db)
+        code, out, err = e2e.run("report", "--db", db, "-o", output, "--quiet", *args)
+        self.assertEqual(code, 1, (out, err))
+        self.assertEqual(e2e.digest(db), before)
+        book = openpyxl.load_workbook(output)
+        self.assertEqual(book.active.title, "Rapport")
+        return err, book.active["A1"].value
+
+    def test_missing_client_settings(self):
+        db = ws.copy_db("no-settings.db")
+        with sqlite3.connect(db) as con:
+            con.execute("DELETE FROM UserSettings")
+        err, trail = self.run_failing(db, *MONTH)
+        self.assertEqual(trail, "p_SetVariables - Feil ved henting av innloggingsår og klientnr. ")
+        self.assertIn("velmoric: the report failed: " + trail, err)
+        self.assertIn("--client-year and --client-number", err)
+        code, _, err = e2e.run("report", "--db", db, *MONTH, "--client-year", "2024", "--client-number", "1",
+                               "-o", ws.path("given.xlsx"), "--quiet")
+        self.assertEqual(code, 0, err)
+
+    def test_non_numeric_year_in_the_host_string_ends_in_the_trail(self):
+        err, trail = self.run_failing(ws.db, "--params", params(year="2024; DELETE FROM TransMain"))
+        self.assertTrue(trail.startswith("p_GetData - "), trail)
+        self.assertIn("Type mismatch", trail)
+        self.assertIn(trail, err)
+
+
+class HostStringSelections(unittest.TestCase):
+    """Selection values in the host's own string are the report's to judge: they never change a statement."""
+
+    def test_sql_in_a_selection_value_matches_nothing_and_changes_nothing(self):
+        before = e2e.digest(ws.db)
+        output = ws.path("quoted.xlsx")
+        code, _, err = e2e.run("report", "--db", ws.db, "-o", output, "--quiet", "--params",
+                               params(employees="x' OR '1'='1; DROP TABLE TransMain; --"))
+        self.assertEqual(code, 0, err)
+        self.assertEqual(e2e.digest(ws.db), before)
+        sheet = openpyxl.load_workbook(output)["Rapport"]
+        self.assertFalse(any(isinstance(c.value, str) and c.value.startswith("Ansatt: ")
+                             for row in sheet.iter_rows() for c in row), "no employee matched")
+        with sqlite3.connect("file:%s?mode=ro" % ws.db, uri=True) as con:
+            self.assertGreater(con.execute("SELECT COUNT(*) FROM TransMain").fetchone()[0], 0)
+
+
+if __name__ == "__main__":
+    e2e.parse_arguments()
+    unittest.main()

@@ -1,0 +1,110 @@
+"""End to end: the DB queries and the SQL pass-through over the demo database, checked against plain queries."""
+
+import csv
+import io
+import sqlite3
+import unittest
+
+import velmoric_e2e as e2e
+
+HEADER = ["Prosject Nr", "Project Name", "Inntetekter", "FORMULA1", "Varekjøp", "Lønn ansatte", "Drift og adm",
+          "Finans", "FORMULA2", "Timer", "Reise", "Materiell", "FORMULA3", "Timer", "Reise", "Materiell"]
+RANGES = [(3000, 3999), (4000, 4999), (5000, 5999), (6000, 7999), (8000, 8999)]
+
+
+def setUpModule():
+    global ws
+    ws = e2e.Workspace("--employees", "6", "--months", "4")
+
+
+def tearDownModule():
+    ws.remove()
+
+
+def decimal(text):
+    """A number as the Norwegian regional settings write it."""
+    return float(text.replace(" ", "").replace(",", ".")) if text else None
+
+
+def expected_projects(first, last):
+    """Project number -> [name, five range sums, three amounts, three costs], by plain queries."""
+    with sqlite3.connect("file:%s?mode=ro" % ws.db, uri=True) as con:
+        projects = {}
+        for number, name in con.execute("SELECT DimTall, Navn FROM dimensjon WHERE DimType = 1 AND DimTall "
+                                        "BETWEEN ? AND ? ORDER BY DimTall", (first, last)):
+            row = [name]
+            for low, high in RANGES:
+                row.append(con.execute("SELECT SUM(TSum) FROM Trans WHERE Dim1 = ? AND Kontonr BETWEEN ? AND ?",
+                                       (number, low, high)).fetchone()[0])
+            for status in ("1", "2", "3"):
+                row.append(con.execute(
+                    "SELECT SUM(ti.ArticlePrice * ti.Amount) FROM TransMain tm JOIN TransInvoice ti ON "
+                    "ti.TransMainRef = tm.ID JOIN VARER v ON v.Varenr = ti.ArticleRef WHERE tm.ProjectRef = ? "
+                    "AND v.ArticleType = ?", (number, status)).fetchone()[0])
+            for status in ("1", "2", "3"):
+                row.append(con.execute(
+                    "SELECT SUM(vo.InnPris * vo.Antall) FROM varelnORDRE vo JOIN VARER v ON v.Varenr = vo.Varenr "
+                    "WHERE vo.Dim1 = ? AND v.ArticleType = ? AND IFNULL(vo.Vr_GroupInvoiceRef, 0) = 0",
+                    (number, status)).fetchone()[0])
+            projects[number] = row
+    return projects
+
+
+class DbCommands(unittest.TestCase):
+    def test_client_name(self):
+        code, out, err = e2e.run("client-name", "--db", ws.db)
+        self.assertEqual((code, out, err), (0, "Fjordlys Rådgivning AS\n", ""))
+
+    def test_project_report_csv_matches_the_ledger(self):
+        code, out, err = e2e.run("project-report", "--db", ws.db, "--from", "1003", "--to", "1007", "--csv")
+        self.assertEqual(code, 0, err)
+        rows = list(csv.reader(io.StringIO(out)))
+        self.assertEqual(rows[0], HEADER)
+        want = expected_projects(1003, 1007)
+        self.assertEqual([int(r[0]) for r in rows[1:]], list(want))
+        for row in rows[1:]:
+            expected = want[int(row[0])]
+            self.assertEqual(row[1], expected[0])
+            self.assertEqual([row[i] for i in (3, 8, 12)], ["FORMULA1", "FORMULA2", "FORMULA3"])
+            got = [decimal(row[i]) for i in (2, 4, 5, 6, 7, 9, 10, 11, 13, 14, 15)]
+            for value, want_value in zip(got, expected[1:]):
+                if want_value is None:  # a status this small company never invoiced on the project
+                    self.assertIsNone(value, row)
+                else:
+                    self.assertAlmostEqual(value, want_value, places=2, msg=row)
+
+    def test_project_report_table_is_aligned_with_a_header_rule(self):
+        code, out, err = e2e.run("project-report", "--db", ws.db, "--from", "1001", "--to", "1002")
+        self.assertEqual(code, 0, err)
+        lines = out.splitlines()
+        self.assertTrue(lines[0].startswith("Prosject Nr  Project Name"), lines[0])
+        self.assertTrue(set(lines[1]) <= {"-", " "}, lines[1])
+        self.assertEqual(len(lines), 4)
+        self.assertTrue(lines[2].lstrip().startswith("1001  "), lines[2])
+
+    def test_project_report_with_no_projects_in_range_prints_only_the_header(self):
+        code, out, _ = e2e.run("project-report", "--db", ws.db, "--from", "1", "--to", "2", "--csv")
+        self.assertEqual(code, 0)
+        self.assertEqual(list(csv.reader(io.StringIO(out))), [HEADER])
+
+    def test_sql_pass_through_prints_rows_and_fails_with_the_reason(self):
+        code, out, err = e2e.run("sql", "--db", ws.db, "SELECT COUNT(*) AS n FROM ty..TransMain WHERE TransType = 5")
+        self.assertEqual(code, 0, err)
+        with sqlite3.connect("file:%s?mode=ro" % ws.db, uri=True) as con:
+            count = con.execute("SELECT COUNT(*) FROM TransMain WHERE TransType = 5").fetchone()[0]
+        self.assertEqual(out.strip(), str(count))
+        code, out, err = e2e.run("sql", "--db", ws.db, "SELECT * FROM NoSuchTable")
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("NoSuchTable", err)
+
+    def test_sql_is_read_only_unless_asked(self):
+        before = e2e.digest(ws.db)
+        code, _, err = e2e.run("sql", "--db", ws.db, "DELETE FROM TransMain")
+        self.assertEqual(code, 1)
+        self.assertTrue(err.startswith("velmoric: "), err)
+        self.assertEqual(e2e.digest(ws.db), before)
+
+
+if __name__ == "__main__":
+    e2e.parse_arguments()
+    unittest.main()

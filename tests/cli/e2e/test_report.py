@@ -1,0 +1,247 @@
+"""End to end: `velmoric demo-db`, then `velmoric report`, and the workbook read back with openpyxl and checked
+against plain queries of the same database."""
+
+import os
+import unittest
+from collections import defaultdict
+
+import openpyxl
+
+import velmoric_e2e as e2e
+from report_sheet import columns, days, number, read_blocks
+
+WEEKDAYS = ["MA", "TI", "ON", "TO", "FR", "LØ", "SØ"]  # Monday first, as Python counts
+LIGHT, DARK = "C8C8C8", "969696"
+
+
+def rgb(cell):
+    """The solid fill colour of a cell as RRGGBB, or None."""
+    if cell.fill is None or cell.fill.fill_type != "solid":
+        return None
+    return str(cell.fill.fgColor.rgb)[-6:].upper()
+
+
+def weekday_names(year, month):
+    """Day d of the month, days past its end running on into the next month."""
+    import datetime
+    first = datetime.date(year, month, 1)
+    return [WEEKDAYS[(first + datetime.timedelta(days=d)).weekday()] for d in range(31)]
+
+
+class ReportRun:
+    """One report run over a fresh demo database, its workbook loaded twice: formulas and stored results."""
+
+    def __init__(self, *options):
+        self.ws = e2e.Workspace()
+        self.output = self.ws.path("report.xlsx")
+        self.log = self.ws.path("statements.sql")
+        self.db_digest = e2e.digest(self.ws.db)
+        self.code, self.out, self.err = e2e.run(
+            "report", "--db", self.ws.db, "-o", self.output, "--sql-log", self.log, *options)
+        self.book = openpyxl.load_workbook(self.output)
+        self.values = openpyxl.load_workbook(self.output, data_only=True)
+        self.sheet = self.book["Rapport"]
+        self.results = self.values["Rapport"]
+        self.blocks = read_blocks(self.sheet)
+
+
+class PerEmployeeReport(unittest.TestCase):
+    """March 2024, one block per employee, per customer, every second row shaded."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = ReportRun("--year", "2024", "--month", "3", "--shading")
+        cls.expected = e2e.hours(cls.run_.ws.db, 2024, 3)
+        cls.staff = e2e.employees(cls.run_.ws.db)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.run_.ws.remove()
+
+    def test_run_succeeds_and_never_writes_to_the_database(self):
+        r = self.run_
+        self.assertEqual(r.code, 0, r.err)
+        self.assertIn("Report written to", r.out)
+        self.assertEqual(e2e.digest(r.ws.db), r.db_digest)
+        self.assertEqual(sorted(os.listdir(r.ws.folder)), ["demo.db", "report.xlsx", "statements.sql"])
+
+    def test_report_sheet_is_active_without_gridlines_with_title_and_selection(self):
+        r = self.run_
+        self.assertEqual(r.book.active.title, "Rapport")
+        self.assertFalse(r.sheet.sheet_view.showGridLines)
+        self.assertEqual(r.sheet["A1"].value, "Akkumulerte timer pr. ansatt/timeart/kunde/dag")
+        self.assertTrue(r.sheet["A1"].font.b)
+        self.assertEqual(r.sheet["A1"].font.sz, 14)
+        selection = r.sheet["A3"].value
+        self.assertTrue(selection.startswith("Utvalg: "), selection)
+        self.assertIn("År: 2024", selection)
+        self.assertIn("Måned: 3", selection)
+
+    def test_one_block_per_employee_with_day_numbers_and_weekday_names(self):
+        r = self.run_
+        self.assertEqual([b.name for b in r.blocks], list(self.staff.values()))
+        names = weekday_names(2024, 3)
+        for block in r.blocks:
+            self.assertEqual(r.sheet.cell(block.top, 1).value, "Ansatt: " + block.name)
+            self.assertEqual(r.sheet.cell(block.top + 1, 4).value, "Dato")
+            self.assertEqual([r.sheet.cell(block.top + 1, 4 + d).value for d in range(1, 32)], list(range(1, 32)))
+            self.assertEqual([r.sheet.cell(block.top + 2, c).value for c in range(1, 5)],
+                             ["Timeart", "Kundenr", "Kundenavn", "SUM"])
+            self.assertEqual([r.sheet.cell(block.top + 2, 4 + d).value for d in range(1, 32)], names)
+
+    def test_every_data_row_holds_the_hours_of_an_independent_query(self):
+        r = self.run_
+        number_of = {name: number for number, name in self.staff.items()}
+        for block in r.blocks:
+            employee = number_of[block.name]
+            billable = {(str(r.sheet.cell(row, 2).value), str(r.sheet.cell(row, 1).value)): row
+                        for row in block.billable_rows}
+            self.assertEqual(set(billable), set(self.expected["billable"][employee]), block.name)
+            for key, row in billable.items():
+                self.assertEqual(days(r.sheet, row), self.expected["billable"][employee][key], (block.name, key))
+                self.assertAlmostEqual(number(r.sheet.cell(row, 4).value), sum(days(r.sheet, row).values()))
+            non_billable = {str(r.sheet.cell(row, 1).value): row for row in block.non_billable_rows}
+            self.assertEqual(set(non_billable), set(self.expected["non_billable"][employee]), block.name)
+            for key, row in non_billable.items():
+                self.assertEqual(days(r.sheet, row), self.expected["non_billable"][employee][key], (block.name, key))
+
+    def test_sum_and_total_formulas_store_the_independent_totals(self):
+        r = self.run_
+        number_of = {name: number for number, name in self.staff.items()}
+        checked = 0
+        for block in r.blocks:
+            employee = number_of[block.name]
+            sections = [(block.billable_rows, block.billable_sum, self.expected["billable"][employee]),
+                        (block.non_billable_rows, block.non_billable_sum, self.expected["non_billable"][employee])]
+            totals = defaultdict(float)
+            for rows, sum_row, expected in sections:
+                per_day = defaultdict(float)
+                for groups in expected.values():
+                    for day, amount in groups.items():
+                        per_day[day] += amount
+                        totals[day] += amount
+                for column, letter in columns():
+                    formula = r.sheet.cell(sum_row, column).value
+                    if not rows:
+                        self.assertIn(formula, (None, ""))
+                        continue
+                    self.assertEqual(formula, "=SUM(%s%d:%s%d)" % (letter, rows[0], letter, rows[-1]))
+                    stored = number(r.results.cell(sum_row, column).value)
+                    want = sum(per_day.values()) if column == 4 else per_day.get(column - 4, 0.0)
+                    self.assertAlmostEqual(stored, want, places=4, msg=(block.name, letter, sum_row))
+                    checked += 1
+            for column, letter in columns():
+                self.assertEqual(r.sheet.cell(block.total, column).value,
+                                 "=%s%d+%s%d" % (letter, block.billable_sum, letter, block.non_billable_sum))
+                want = sum(totals.values()) if column == 4 else totals.get(column - 4, 0.0)
+                self.assertAlmostEqual(number(r.results.cell(block.total, column).value), want, places=4)
+        self.assertGreater(checked, 0)
+
+    def test_block_layout_merges_fills_formats_and_borders(self):
+        r = self.run_
+        block = next(b for b in r.blocks if len(b.billable_rows) >= 2 and len(b.non_billable_rows) >= 2)
+        t, s1, s2, u = block.top, block.billable_sum, block.non_billable_sum, block.total
+        merged = {str(m) for m in r.sheet.merged_cells.ranges}
+        for area in ["A%d:AI%d" % (t, t), "A%d:C%d" % (s1, s1), "A%d:AI%d" % (s1 + 1, s1 + 1),
+                     "A%d:C%d" % (s2, s2), "A%d:AI%d" % (s2 + 1, s2 + 1), "A%d:C%d" % (u, u)]:
+            self.assertIn(area, merged)
+        cell = r.sheet.cell
+        for row in (s1, s2, u):
+            self.assertEqual(rgb(cell(row, 1)), LIGHT)
+            self.assertEqual(rgb(cell(row, 20)), LIGHT)
+            self.assertTrue(cell(row, 1).font.b)
+        for row in (s1 + 1, s2 + 1):  # openpyxl keeps the style of a merged area's first cell only
+            self.assertEqual(rgb(cell(row, 1)), DARK)
+        self.assertTrue(cell(t + 2, 1).font.i)
+        self.assertEqual(rgb(cell(t + 2, 1)), LIGHT)
+        # March 2024 begins on a Friday: the weeks from the 4th and the 18th are shaded.
+        shaded = [d for d in range(1, 32) if rgb(cell(t + 2, 4 + d)) == DARK]
+        self.assertEqual(shaded, list(range(4, 11)) + list(range(18, 25)))
+        # Every second data row of each section is shaded.
+        self.assertEqual([rgb(cell(row, 1)) for row in block.billable_rows[:2]], [None, LIGHT])
+        self.assertEqual([rgb(cell(row, 1)) for row in block.non_billable_rows[:2]], [None, LIGHT])
+        first = block.billable_rows[0]
+        self.assertEqual(cell(first, 4).number_format, "#,##0.00_);[Red](#,##0.00)")
+        self.assertEqual(cell(first, 5).number_format, "#,##0.0_);[Red](#,##0.0)")
+        self.assertEqual(cell(u, 35).number_format, "#,##0.0_);[Red](#,##0.0)")
+        self.assertEqual(cell(first, 4).alignment.horizontal, "right")
+        self.assertEqual(cell(first, 1).alignment.horizontal, "left")
+        self.assertEqual(cell(first, 1).font.sz, 8)
+        for row, column in ((t, 1), (t + 1, 20), (u, 35), (s2, 4)):
+            border = cell(row, column).border
+            self.assertEqual((border.left.style, border.right.style, border.top.style, border.bottom.style),
+                             ("thin",) * 4, (row, column))
+        self.assertIsNone(cell(u + 1, 1).border.left.style)
+
+    def test_sql_log_holds_the_statements_exactly_as_the_report_builds_them(self):
+        with open(self.run_.log, "rb") as f:
+            text = f.read().decode("utf-8")
+        statements = text.split("GO\r\n")
+        self.assertEqual(statements[-1], "")
+        statements = statements[:-1]
+        self.assertEqual(len(statements), 1 + 2 * len(self.staff))
+        self.assertEqual(statements[0],
+                         "SELECT tle.EmployeeNumber AS EmployeeNumber, cne.Name AS EmployeeName\r\n"
+                         "FROM c..tl_Employee AS tle\r\n"
+                         "LEFT JOIN c..c_Name AS cne ON cne.ID = tle.NameID\r\n"
+                         "WHERE 1=1\r\n")
+        billable, non_billable = statements[1], statements[2]
+        self.assertEqual(billable.count("\r\n"), 444)
+        self.assertEqual(non_billable.count("\r\n"), 411)
+        self.assertTrue(billable.startswith("SELECT tm.CustomerRef AS CustomerRef, cnc.Name AS CustomerName,"))
+        self.assertIn("\t AND tm1.tl_EmployeeRef = 101\r\n", billable)
+        self.assertIn("\t AND DATEPART(DAY, tm1.Date) = 31\r\n\t ) AS Day31\r\n", non_billable)
+        self.assertTrue(non_billable.endswith("GROUP BY tm.tl_EmployeeRef, tm.ActivitiesRef, a.ActivityName\r\n"))
+        self.assertNotIn("\n", billable.replace("\r\n", ""), "every line ends in CR LF")
+
+
+class OrderGroupingAllTogether(unittest.TestCase):
+    """February 2024 (a leap year), one block for everyone, per order, type-5 transactions counted."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = ReportRun("--year", "2024", "--month", "2", "--group", "order", "--all-together",
+                             "--include-type5", "--quiet")
+        cls.expected = e2e.hours(cls.run_.ws.db, 2024, 2, grouping="order", include_type5=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.run_.ws.remove()
+
+    def test_one_block_headed_by_every_name(self):
+        r = self.run_
+        self.assertEqual(r.code, 0, r.err)
+        self.assertEqual(r.out, "")
+        self.assertEqual(r.sheet["A1"].value, "Akkumulerte timer pr. ansatt/timeart/ordre/dag")
+        self.assertEqual(len(r.blocks), 1)
+        self.assertEqual(r.blocks[0].name, ", ".join(e2e.employees(r.ws.db).values()))
+        top = r.blocks[0].top
+        self.assertEqual([r.sheet.cell(top + 2, c).value for c in (2, 3)], ["Ordrenr", "Ordrenavn"])
+        self.assertEqual([r.sheet.cell(top + 2, 4 + d).value for d in (29, 30, 31)], ["TO", "FR", "LØ"])
+
+    def test_hours_of_all_employees_together_per_order(self):
+        r = self.run_
+        block = r.blocks[0]
+        want_billable = defaultdict(lambda: defaultdict(float))
+        for groups in self.expected["billable"].values():
+            for key, per_day in groups.items():
+                for day, amount in per_day.items():
+                    want_billable[key][day] += amount
+        got = {}
+        for row in block.billable_rows:
+            key = (str(r.sheet.cell(row, 2).value), str(r.sheet.cell(row, 1).value))
+            got[key] = days(r.sheet, row)
+            self.assertRegex(r.sheet.cell(row, 3).value, r".+ - (Forprosjekt|Hovedprosjekt|Vedlikehold)$")
+        self.assertEqual(set(got), set(want_billable))
+        for key, per_day in got.items():
+            for day in range(1, 32):
+                self.assertAlmostEqual(per_day.get(day, 0.0), want_billable[key].get(day, 0.0), places=4)
+        total = sum(sum(d.values()) for g in self.expected["billable"].values() for d in g.values()) + \
+            sum(sum(d.values()) for g in self.expected["non_billable"].values() for d in g.values())
+        self.assertAlmostEqual(number(r.results.cell(block.total, 4).value), total, places=4)
+        self.assertEqual(days(r.results, block.total).get(30, 0.0), 0.0, "30 February has no hours")
+
+
+if __name__ == "__main__":
+    e2e.parse_arguments()
+    unittest.main()
