@@ -82,7 +82,7 @@ void ConsoleProgress::DrawBar() {
   const int filled = shown * barWidth_ / 100;
   std::string bar(static_cast<size_t>(filled), '#');
   bar.append(static_cast<size_t>(barWidth_ - filled), '-');
-  char figure[8];
+  char figure[16];
   std::snprintf(figure, sizeof figure, "%3d%%", shown);
   // Carriage return and erase-to-end-of-line redraw the one status line in place.
   out_ << '\r' << "\x1b[K" << '[' << bar << "] " << figure;
