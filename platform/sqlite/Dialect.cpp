@@ -106,7 +106,7 @@ class Rewriter {
   std::size_t DatePartCall(State& s, std::size_t i) const;
   std::size_t DateConjunction(State& s, std::size_t i) const;
   std::size_t Top(State& s, std::size_t i) const;
-  void Emit(State& s, std::size_t i, const std::string& text) const;
+  void Emit(State& s, std::size_t i, std::string_view text) const;
   void CloseLevel(State& s) const;
   bool StartsConjunction(const State& s) const;
   std::string FoldedTerms(const std::vector<DateTerm>& terms) const;
@@ -128,7 +128,7 @@ std::string Rewriter::Translate(std::size_t begin, std::size_t end, bool dateRan
 }
 
 // Writes the output of the significant token at i and remembers it as the last one.
-void Rewriter::Emit(State& s, std::size_t i, const std::string& text) const {
+void Rewriter::Emit(State& s, std::size_t i, std::string_view text) const {
   s.out += text;
   s.levels.back().limitAt = s.out.size();
   s.prevEndsBetween = false;
@@ -151,8 +151,10 @@ std::size_t Rewriter::Step(State& s, std::size_t i) const {
     case TokenKind::String:
       if (s.prev != npos && IsWord(tokens_[s.prev], "AS")) {
         Emit(s, i, QuoteName(StringValue(t)));  // x AS 'alias'
+      } else if (t.text.front() != '\'') {
+        Emit(s, i, t.text.substr(1));  // N'text'
       } else {
-        Emit(s, i, QuoteString(StringValue(t)));
+        Emit(s, i, t.text);
       }
       return i + 1;
     case TokenKind::Identifier:
@@ -162,7 +164,7 @@ std::size_t Rewriter::Step(State& s, std::size_t i) const {
       return StepSymbol(s, i);
     case TokenKind::Variable:
     case TokenKind::Number:
-      Emit(s, i, std::string(t.text));
+      Emit(s, i, t.text);
       return i + 1;
   }
   return i + 1;
@@ -200,7 +202,11 @@ std::size_t Rewriter::StepWord(State& s, std::size_t i) const {
   const bool endsBetween = IsWord(t, "AND") && level.betweenPending;
   if (endsBetween) level.betweenPending = false;
   if (IsWord(t, "BETWEEN")) level.betweenPending = true;
-  Emit(s, i, NameText(t));
+  if (t.kind == TokenKind::Quoted) {
+    Emit(s, i, NameText(t));
+  } else {
+    Emit(s, i, t.text);
+  }
   s.prevEndsBetween = endsBetween;
   return i + 1;
 }
@@ -214,7 +220,7 @@ std::size_t Rewriter::StepSymbol(State& s, std::size_t i) const {
   } else if (IsSymbol(t, ";")) {
     CloseLevel(s);
   }
-  Emit(s, i, joins_[i] ? std::string("||") : std::string(t.text));
+  Emit(s, i, joins_[i] ? std::string_view("||") : t.text);
   if (IsSymbol(t, "(")) s.levels.emplace_back();
   return i + 1;
 }

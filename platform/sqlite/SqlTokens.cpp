@@ -1,7 +1,5 @@
 #include "sqlite/SqlTokens.h"
 
-#include <array>
-
 namespace velmoric::sqlite {
 namespace {
 
@@ -61,12 +59,23 @@ std::size_t NumberLength(std::string_view sql, std::size_t start) {
 }
 
 std::size_t SymbolLength(std::string_view sql, std::size_t start) {
-  static const std::array<std::string_view, 10> pairs = {"<>", "!=", "<=", ">=", "!<",
-                                                         "!>", "||", "==", "<<", ">>"};
-  for (std::string_view pair : pairs) {
-    if (sql.substr(start, 2) == pair) return 2;
+  if (start + 1 >= sql.size()) return 1;
+  const char c = sql[start];
+  const char next = sql[start + 1];
+  switch (c) {
+    case '<':
+      return next == '>' || next == '=' || next == '<' ? 2 : 1;
+    case '>':
+      return next == '=' || next == '>' ? 2 : 1;
+    case '!':
+      return next == '=' || next == '<' || next == '>' ? 2 : 1;
+    case '|':
+      return next == '|' ? 2 : 1;
+    case '=':
+      return next == '=' ? 2 : 1;
+    default:
+      return 1;
   }
-  return 1;
 }
 
 // The token that starts at start, with its kind and length.
@@ -123,6 +132,7 @@ std::string Unquote(std::string_view body, char quote) {
 
 std::vector<Token> Tokenize(std::string_view sql) {
   std::vector<Token> tokens;
+  tokens.reserve(sql.size() / 3);
   for (std::size_t i = 0; i < sql.size();) {
     tokens.push_back(Scan(sql, i));
     i += tokens.back().text.size();
@@ -145,7 +155,11 @@ bool IsWord(const Token& token, std::string_view upperWord) {
 }
 
 bool IsSymbol(const Token& token, std::string_view symbol) {
-  return token.kind == TokenKind::Symbol && token.text == symbol;
+  if (token.kind != TokenKind::Symbol || token.text.size() != symbol.size()) return false;
+  for (std::size_t i = 0; i < symbol.size(); ++i) {
+    if (token.text[i] != symbol[i]) return false;
+  }
+  return true;
 }
 
 std::string StringValue(const Token& token) {
