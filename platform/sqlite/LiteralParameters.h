@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sqlite/SqlValue.h"
+
+// The report sends the same statements again and again with other values in their conditions (one pair of
+// statements per employee, some 20 KB each), and preparing such a statement costs SQLite more than running
+// it. With the condition values as parameters, the statements of a report share a few prepared statements.
+namespace velmoric::sqlite {
+
+struct ParameterizedStatement {
+  std::string sql;               // SQLite text with ?1, ?2, ... in place of the literals taken out
+  std::vector<SqlValue> values;  // the value of ?k at index k - 1
+};
+
+// Takes out the whole-number and string literals that are compared (=, <>, <, <=, >, >=) in a WHERE, ON or
+// HAVING clause of a SELECT statement; a bound value compares exactly as the literal does. Literals stay
+// where taking them out could show: in a select-list column without an alias (its name is its text), and in
+// any statement that is not a SELECT.
+ParameterizedStatement ParameterizeLiterals(std::string_view sqliteSql);
+
+}  // namespace velmoric::sqlite
