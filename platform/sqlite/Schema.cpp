@@ -1,10 +1,15 @@
 #include "sqlite/Schema.h"
 
+#include "sqlite/SqliteDatabase.h"
+
 namespace velmoric::sqlite::Schema {
 
 // One file holds every database the component names: the prefixes c, t, ty and y all resolve to this file
 // unless the host attaches separate files for them. Text columns compare without regard to case, as the
-// time-registration databases do. Dates are ISO texts, 'YYYY-MM-DD' (a time of day may follow).
+// time-registration databases do. Dates are ISO texts, 'YYYY-MM-DD' (a time of day may follow); the CHECK
+// holds them to it (through the day number, which SQLite's date functions normalise, so that no 30 February
+// and no time zone gets in), so that a range of texts selects exactly the dates whose year, month and day the
+// statements compare.
 const std::string& Script() {
   static const std::string script = R"SQL(
 CREATE TABLE IF NOT EXISTS c_Name (
@@ -63,7 +68,7 @@ CREATE TABLE IF NOT EXISTS TransMain (
   CustomerRef INTEGER,
   OrderRef INTEGER,
   ProjectRef INTEGER,
-  Date TEXT NOT NULL,
+  Date TEXT NOT NULL CHECK (date(julianday(Date)) IS substr(Date, 1, 10)),
   Amount REAL,
   TransType INTEGER
 );
@@ -105,8 +110,50 @@ CREATE TABLE IF NOT EXISTS Layouts (
   Layout TEXT NOT NULL,
   PRIMARY KEY (LayoutSet, LayoutName, Kind)
 );
+-- The file list that a query for the database name behind a prefix reads ("select top 1 * from ty..sysfiles").
+CREATE VIEW IF NOT EXISTS sysfiles AS
+  SELECT seq AS fileid, name, file AS filename FROM pragma_database_list WHERE name <> 'temp';
+
+-- The hours statements. The outer query reads the month's transactions of one employee, or of all. Each of
+-- the 31 day subqueries per result row reads one day of one employee and activity, or in the report for all
+-- employees one day of an activity, a customer and activity, or an order and activity. The trailing columns
+-- make the indexes covering, so that a day subquery never visits the table itself.
+CREATE INDEX IF NOT EXISTS TransMain_Employee_Date ON TransMain (tl_EmployeeRef, Date);
+CREATE INDEX IF NOT EXISTS TransMain_Employee_Activity_Date
+  ON TransMain (tl_EmployeeRef, ActivitiesRef, Date, CustomerRef, OrderRef, TransType, Amount);
+CREATE INDEX IF NOT EXISTS TransMain_Activity_Date
+  ON TransMain (ActivitiesRef, Date, CustomerRef, OrderRef, TransType, Amount);
+CREATE INDEX IF NOT EXISTS TransMain_Customer_Activity_Date
+  ON TransMain (CustomerRef, ActivitiesRef, Date, TransType);
+CREATE INDEX IF NOT EXISTS TransMain_Order_Activity_Date ON TransMain (OrderRef, ActivitiesRef, Date, TransType);
+CREATE INDEX IF NOT EXISTS TransMain_Date ON TransMain (Date);
+CREATE INDEX IF NOT EXISTS TransInvoice_TransMain ON TransInvoice (TransMainRef, Amount);
+-- Comments of a transaction.
+CREATE INDEX IF NOT EXISTS TransMainDetails_TransMain ON TransMainDetails (TransMainRef);
+-- The project report: ledger sums, costs and invoiced articles per project.
+CREATE INDEX IF NOT EXISTS Trans_Dim1 ON Trans (Dim1, Kontonr);
+CREATE INDEX IF NOT EXISTS varelnORDRE_Dim1 ON varelnORDRE (Dim1);
+CREATE INDEX IF NOT EXISTS VARER_ArticleType ON VARER (ArticleType);
 )SQL";
   return script;
+}
+
+void Create(SqliteDatabase& db) {
+  db.ExecScript("BEGIN;");
+  try {
+    db.ExecScript(Script());
+    db.ExecScript("COMMIT;");
+  } catch (...) {
+    db.ExecScript("ROLLBACK;");
+    throw;
+  }
+}
+
+void Create(const std::string& path) {
+  DatabaseOptions options;
+  options.create = true;
+  SqliteDatabase db(path, options);
+  Create(db);
 }
 
 }  // namespace velmoric::sqlite::Schema

@@ -1,30 +1,92 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/HostServices.h"
+#include "sqlite/Dialect.h"
+
+struct sqlite3;
 
 // The host's database object over one SQLite file. The component's statements are SQL Server's; they are
 // adapted to SQLite as they run (see Dialect). Result sets are materialised under the names callers choose.
 namespace velmoric::sqlite {
 
+class ResultSet;
+class StatementCache;
+
 struct DatabaseOptions {
   // Open read-only (a report run never writes to the database).
   bool readOnly = false;
-  // Create the file when it does not exist.
+  // Create the file when it does not exist (not with readOnly).
   bool create = false;
   // Database prefix ("c", "t", "ty", "y") -> file attached for it; prefixes not listed are the main file.
   std::map<std::string, std::string> attachments;
+  // Turn DATEPART comparisons into date ranges an index serves; off runs the plain translation (the same
+  // results, slower), for comparisons and diagnosis.
+  bool dateRanges = true;
 };
 
+// Failures: an operation with a Boolean result returns false and leaves SQLite's reason (or the dialect's)
+// in m_error(); one without raises a runtime::Error whose description says what went wrong, for instance a
+// set name that is not open.
 class SqliteDatabase : public host::IDatabase {
  public:
-  // Raises runtime::Error with SQLite's message when the file cannot be opened.
+  // Raises runtime::Error with SQLite's message when the file cannot be opened or a file not attached.
   SqliteDatabase(const std::string& path, const DatabaseOptions& options = {});
   ~SqliteDatabase() override;
-  // ... the IDatabase members and the implementer's own
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+  // host::IDatabase. RunSql replaces a set of the same name; after a failure the name is closed, so that no
+  // earlier result passes for the failed one. getString without start reads from the first row; the
+  // bookmark is a row number from 1. getFieldInfo's DataType is the column's declared type (INTEGER, REAL,
+  // TEXT, ...) or, for a computed column, the kind of its first value. schemaInfo(20) lists the tables and
+  // views (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE). Execute hands back sql with each
+  // prefix..Table resolved to the schema's name ("main" for the main file). GetSql gives def when there is
+  // no row or the value is NULL.
+  bool RunSql(const std::string& sql, const std::string& setName) override;
+  std::string m_error() const override;
+  std::string getString(const std::string& setName, const std::string& columnSeparator,
+                        const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
+                        int32_t count) override;
+  void CloseRS(const std::string& setName) override;
+  void MoveFirst(const std::string& setName) override;
+  runtime::Variant getBookmark(const std::string& setName) override;
+  int32_t Count(const std::string& setName) override;
+  bool fieldsInRS(const std::string& setName, std::vector<std::string>& names) override;
+  std::optional<host::FieldInfo> getFieldInfo(const std::string& fieldName,
+                                              const std::string& setName) override;
+  std::string schemaInfo(int32_t kind) override;
+  std::string Execute(std::string& sql) override;
+  runtime::Variant GetSql(const std::string& sql, const std::string& field,
+                          const runtime::Variant& def) override;
+
+  // The SQLite text a SQL Server statement runs as (the query of a batch), for logs and diagnosis. Raises
+  // runtime::Error when it cannot be translated.
+  std::string Translate(const std::string& sql) const;
+  // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
+  // runtime::Error with SQLite's message.
+  void ExecScript(const std::string& sqliteSql);
+  // The connection, for loading data in bulk with prepared statements.
+  sqlite3* Handle() const { return db_; }
+
+ private:
+  ResultSet Query(const std::string& sql);
+  ResultSet QueryNative(const std::string& sqliteSql);
+  ResultSet& OpenSet(const std::string& setName);
+  void Attach(const std::map<std::string, std::string>& attachments);
+
+  sqlite3* db_ = nullptr;
+  DialectOptions dialect_;
+  std::unique_ptr<StatementCache> statements_;
+  std::map<std::string, std::unique_ptr<ResultSet>> sets_;
+  std::string error_;
+  int32_t executed_ = 0;
 };
 
 }  // namespace velmoric::sqlite

@@ -1,0 +1,113 @@
+#include "sqlite/RunStatement.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace velmoric::sqlite {
+namespace {
+
+void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value) {
+  int rc = SQLITE_OK;
+  if (const auto* whole = std::get_if<int64_t>(&value)) {
+    rc = sqlite3_bind_int64(statement, index, *whole);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    rc = sqlite3_bind_double(statement, index, *real);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    rc = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  } else if (const auto* blob = std::get_if<Blob>(&value)) {
+    rc = sqlite3_bind_blob64(statement, index, blob->bytes.data(), blob->bytes.size(), SQLITE_TRANSIENT);
+  } else {
+    rc = sqlite3_bind_null(statement, index);
+  }
+  if (rc != SQLITE_OK) throw StatementError(sqlite3_errmsg(db));
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+const SqlValue& VariableValue(const char* name, const std::map<std::string, SqlValue>& variables) {
+  if (name && name[0] == '@') {
+    const auto found = variables.find(LowerAscii(name));
+    if (found != variables.end()) return found->second;
+    throw StatementError("Must declare the scalar variable \"" + std::string(name) + "\".");
+  }
+  throw StatementError("The statement holds the parameter \"" + std::string(name ? name : "?") +
+                       "\", which has no value.");
+}
+
+SqlValue ColumnValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_INTEGER:
+      return static_cast<int64_t>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    }
+    case SQLITE_BLOB: {
+      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+      return Blob{
+          std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))};
+    }
+    default:
+      return std::monostate{};
+  }
+}
+
+ResultSet EmptyResult(sqlite3_stmt* statement) {
+  const int columns = sqlite3_column_count(statement);
+  std::vector<std::string> names;
+  std::vector<std::string> types;
+  for (int c = 0; c < columns; ++c) {
+    const char* name = sqlite3_column_name(statement, c);
+    const char* type = sqlite3_column_decltype(statement, c);
+    names.emplace_back(name ? name : "");
+    types.emplace_back(type ? type : "");
+  }
+  return ResultSet(std::move(names), std::move(types));
+}
+
+// Resets the statement however the run ends.
+struct ResetOnExit {
+  sqlite3_stmt* statement;
+  ~ResetOnExit() {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+  }
+};
+
+}  // namespace
+
+ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
+                       const std::map<std::string, SqlValue>& variables) {
+  ResetOnExit reset{statement};
+  // ?1 ... ?n stand in the text for numbered[0 ... n - 1], so they hold the first n places; named parameters
+  // come after them.
+  const int count = sqlite3_bind_parameter_count(statement);
+  const int numberedCount = std::min(count, static_cast<int>(numbered.size()));
+  for (int i = 1; i <= numberedCount; ++i) Bind(db, statement, i, numbered[static_cast<std::size_t>(i) - 1]);
+  for (int i = numberedCount + 1; i <= count; ++i) {
+    Bind(db, statement, i, VariableValue(sqlite3_bind_parameter_name(statement, i), variables));
+  }
+  ResultSet result = EmptyResult(statement);
+  const int columns = sqlite3_column_count(statement);
+  int rc;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    std::vector<SqlValue> row;
+    row.reserve(static_cast<std::size_t>(columns));
+    for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(statement, c));
+    result.AddRow(std::move(row));
+  }
+  if (rc != SQLITE_DONE) throw StatementError(sqlite3_errmsg(db));
+  return result;
+}
+
+}  // namespace velmoric::sqlite

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "sqlite/ResultSet.h"
+#include "sqlite/SqlValue.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace velmoric::sqlite {
+
+// A statement that SQLite refused or that failed while it ran; the message is SQLite's (or says which
+// parameter had no value).
+class StatementError : public std::runtime_error {
+ public:
+  explicit StatementError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Binds the values (?k takes numbered[k - 1], @name the batch variable of that name in lower case), runs the
+// prepared statement to its end and gives all its rows. A parameter without a value is an error, never a
+// silent NULL. The statement is reset afterwards, so that it can be cached.
+ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
+                       const std::map<std::string, SqlValue>& variables);
+
+}  // namespace velmoric::sqlite

@@ -1,0 +1,285 @@
+#include "sqlite/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include "runtime/Conversions.h"
+#include "runtime/Error.h"
+#include "sqlite/LiteralParameters.h"
+#include "sqlite/ResultSet.h"
+#include "sqlite/RunStatement.h"
+#include "sqlite/SqlBatch.h"
+#include "sqlite/StatementCache.h"
+
+namespace velmoric::sqlite {
+namespace {
+
+// The numbers the host's database object raises its errors with.
+constexpr int32_t kProviderError = -2147467259;  // a statement failed: the description is the database's
+constexpr int32_t kNotCapable = 3251;            // an operation this database object does not offer
+constexpr int32_t kItemNotFound = 3265;          // no column of the requested name
+constexpr int32_t kSetClosed = 3704;             // the set name is not open
+constexpr int32_t kBadBookmark = 3021;           // a start outside the set's rows
+
+constexpr int kBusyTimeoutMs = 5000;
+// A report runs some 1000 statements of a few shapes; these stay prepared.
+constexpr std::size_t kCachedStatements = 32;
+constexpr int32_t kSchemaTables = 20;
+
+const std::vector<std::string>& StandardPrefixes() {
+  static const std::vector<std::string> prefixes = {"c", "t", "ty", "y"};
+  return prefixes;
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// A schema name that can stand in SQL unquoted: letters, digits and _ not starting with a digit.
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  return true;
+}
+
+runtime::Variant VariantOf(const SqlValue& value) {
+  if (const auto* whole = std::get_if<int64_t>(&value)) {
+    if (*whole >= INT32_MIN && *whole <= INT32_MAX) return runtime::Variant(static_cast<int32_t>(*whole));
+    return runtime::Variant(static_cast<double>(*whole));
+  }
+  if (const auto* real = std::get_if<double>(&value)) return runtime::Variant(*real);
+  if (std::holds_alternative<std::monostate>(value)) return runtime::Variant::Null();
+  return runtime::Variant(ValueText(value));
+}
+
+}  // namespace
+
+SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options) {
+  const int flags = options.readOnly ? SQLITE_OPEN_READONLY
+                                     : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+  if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw runtime::Error(kProviderError, "Cannot open the database \"" + path + "\": " + reason);
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  // "name" and [name] are always names: a misspelt column must be an error, not a text of its own spelling.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  dialect_.dateRanges = options.dateRanges;
+  dialect_.schemas = {{"main", "main"}, {"temp", "temp"}};
+  for (const std::string& prefix : StandardPrefixes()) dialect_.schemas[prefix] = "main";
+  try {
+    Attach(options.attachments);
+  } catch (...) {
+    sqlite3_close(db_);
+    throw;
+  }
+  statements_ = std::make_unique<StatementCache>(db_, kCachedStatements);
+}
+
+SqliteDatabase::~SqliteDatabase() {
+  statements_.reset();
+  sets_.clear();
+  sqlite3_close(db_);
+}
+
+// Each file is attached once, under the first prefix that names it; the other prefixes of the same file
+// resolve to that schema. The file name is bound, never written into SQL.
+void SqliteDatabase::Attach(const std::map<std::string, std::string>& attachments) {
+  std::map<std::string, std::string> schemaOfFile;
+  for (const auto& [given, file] : attachments) {
+    const std::string prefix = LowerAscii(given);
+    if (!IsPlainName(prefix) || prefix == "main" || prefix == "temp") {
+      throw runtime::Error(runtime::ErrorNumber::InvalidCall,
+                           "\"" + given + "\" cannot be a database prefix: use letters, digits and _.");
+    }
+    if (const auto found = schemaOfFile.find(file); found != schemaOfFile.end()) {
+      dialect_.schemas[prefix] = found->second;
+      continue;
+    }
+    sqlite3_stmt* attach = nullptr;
+    const std::string sql = "ATTACH DATABASE ?1 AS " + prefix;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &attach, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(attach, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(attach) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_finalize(attach);
+    if (rc != SQLITE_OK) {
+      throw runtime::Error(kProviderError, "Cannot attach \"" + file + "\" for " + prefix + "..: " + reason);
+    }
+    schemaOfFile[file] = prefix;
+    dialect_.schemas[prefix] = prefix;
+  }
+}
+
+std::string SqliteDatabase::Translate(const std::string& sql) const {
+  try {
+    return TranslateStatement(SplitBatch(sql).statement, dialect_);
+  } catch (const DialectError& e) {
+    throw runtime::Error(kProviderError, e.what());
+  }
+}
+
+// The whole pipeline of one SQL Server text: batch, dialect, parameters, prepared statement, rows. Raises
+// DialectError or StatementError with the reason.
+ResultSet SqliteDatabase::Query(const std::string& sql) {
+  const SqlBatch batch = SplitBatch(sql);
+  const ParameterizedStatement statement =
+      ParameterizeLiterals(TranslateStatement(batch.statement, dialect_));
+  std::string failure;
+  sqlite3_stmt* prepared = statements_->Get(statement.sql, failure);
+  if (!prepared) throw StatementError(failure);
+  return RunStatement(db_, prepared, statement.values, batch.variables);
+}
+
+ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {
+  std::string failure;
+  sqlite3_stmt* prepared = statements_->Get(sqliteSql, failure);
+  if (!prepared) throw StatementError(failure);
+  return RunStatement(db_, prepared, {}, {});
+}
+
+ResultSet& SqliteDatabase::OpenSet(const std::string& setName) {
+  const auto found = sets_.find(setName);
+  if (found == sets_.end())
+    throw runtime::Error(kSetClosed, "The result set \"" + setName + "\" is not open.");
+  return *found->second;
+}
+
+bool SqliteDatabase::RunSql(const std::string& sql, const std::string& setName) {
+  sets_.erase(setName);
+  try {
+    sets_[setName] = std::make_unique<ResultSet>(Query(sql));
+    return true;
+  } catch (const std::runtime_error& e) {
+    error_ = e.what();
+    return false;
+  }
+}
+
+std::string SqliteDatabase::m_error() const {
+  return error_;
+}
+
+std::string SqliteDatabase::getString(const std::string& setName, const std::string& columnSeparator,
+                                      const std::string& rowSeparator,
+                                      const std::optional<runtime::Variant>& start, int32_t count) {
+  const ResultSet& set = OpenSet(setName);
+  const int32_t first = start ? runtime::CLng(*start) : 1;
+  if (first < 1 || first > set.Rows() + 1) {
+    throw runtime::Error(kBadBookmark, "The start " + std::to_string(first) + " lies outside the rows of \"" +
+                                           setName + "\" (1 to " + std::to_string(set.Rows() + 1) + ").");
+  }
+  if (count < 0) {
+    throw runtime::Error(runtime::ErrorNumber::InvalidCall, "The row count cannot be negative.");
+  }
+  return set.Text(columnSeparator, rowSeparator, first, count);
+}
+
+void SqliteDatabase::CloseRS(const std::string& setName) {
+  sets_.erase(setName);
+}
+
+void SqliteDatabase::MoveFirst(const std::string& setName) {
+  OpenSet(setName).position = 1;
+}
+
+runtime::Variant SqliteDatabase::getBookmark(const std::string& setName) {
+  return runtime::Variant(OpenSet(setName).position);
+}
+
+int32_t SqliteDatabase::Count(const std::string& setName) {
+  return OpenSet(setName).Rows();
+}
+
+bool SqliteDatabase::fieldsInRS(const std::string& setName, std::vector<std::string>& names) {
+  const auto found = sets_.find(setName);
+  if (found == sets_.end()) {
+    error_ = "The result set \"" + setName + "\" is not open.";
+    return false;
+  }
+  names = found->second->Names();
+  return true;
+}
+
+std::optional<host::FieldInfo> SqliteDatabase::getFieldInfo(const std::string& fieldName,
+                                                            const std::string& setName) {
+  const ResultSet& set = OpenSet(setName);
+  const std::optional<std::size_t> column = set.ColumnNamed(fieldName);
+  if (!column) return std::nullopt;
+  const std::optional<std::string> type = set.DataType(*column);
+  if (!type) return std::nullopt;
+  return host::FieldInfo{runtime::Variant(*type)};
+}
+
+// One query over the schema table of every file: the main one and the attached ones.
+std::string SqliteDatabase::schemaInfo(int32_t kind) {
+  if (kind != kSchemaTables) {
+    throw runtime::Error(kNotCapable,
+                         "Schema kind " + std::to_string(kind) + " is not offered; 20 lists the tables.");
+  }
+  const std::string setName = "$schema20";
+  sets_.erase(setName);
+  try {
+    std::string sql;
+    const ResultSet files =
+        QueryNative("SELECT name FROM pragma_database_list WHERE name <> 'temp' ORDER BY seq");
+    for (int32_t row = 1; row <= files.Rows(); ++row) {
+      const std::string schema = ValueText(files.Cell(row, 0));
+      sql +=
+          std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT " + QuoteString(schema) +
+          " AS TABLE_CATALOG, NULL AS TABLE_SCHEMA, name AS TABLE_NAME, CASE WHEN type = 'view' THEN 'VIEW' "
+          "WHEN name LIKE 'sqlite~_%' ESCAPE '~' THEN 'SYSTEM TABLE' ELSE 'TABLE' END AS TABLE_TYPE FROM " +
+          QuoteName(schema) + ".sqlite_schema WHERE type IN ('table', 'view')";
+    }
+    sets_[setName] = std::make_unique<ResultSet>(QueryNative(sql + " ORDER BY 1, 3"));
+  } catch (const std::runtime_error& e) {
+    error_ = e.what();
+    throw runtime::Error(kProviderError, e.what());
+  }
+  return setName;
+}
+
+std::string SqliteDatabase::Execute(std::string& sql) {
+  const std::string setName = "$execute" + std::to_string(++executed_);
+  try {
+    sql = ResolvePrefixes(sql, dialect_);
+    sets_[setName] = std::make_unique<ResultSet>(Query(sql));
+  } catch (const std::runtime_error& e) {
+    error_ = e.what();
+    throw runtime::Error(kProviderError, e.what());
+  }
+  return setName;
+}
+
+runtime::Variant SqliteDatabase::GetSql(const std::string& sql, const std::string& field,
+                                        const runtime::Variant& def) {
+  ResultSet result;
+  try {
+    result = Query(sql);
+  } catch (const std::runtime_error& e) {
+    error_ = e.what();
+    throw runtime::Error(kProviderError, e.what());
+  }
+  const std::optional<std::size_t> column = result.ColumnNamed(field);
+  if (!column) throw runtime::Error(kItemNotFound, "The query has no column \"" + field + "\".");
+  if (result.Rows() == 0 || std::holds_alternative<std::monostate>(result.Cell(1, *column))) return def;
+  return VariantOf(result.Cell(1, *column));
+}
+
+void SqliteDatabase::ExecScript(const std::string& sqliteSql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sqliteSql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    const std::string reason = message ? message : sqlite3_errmsg(db_);
+    sqlite3_free(message);
+    throw runtime::Error(kProviderError, reason);
+  }
+}
+
+}  // namespace velmoric::sqlite

@@ -1,0 +1,333 @@
+#include "sqlite/SqliteDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include "TempDatabase.h"
+#include "runtime/Error.h"
+#include "runtime/Regional.h"
+
+namespace velmoric::sqlite {
+namespace {
+
+using testing_support::NewDatabase;
+using testing_support::TempFolder;
+
+const std::string C = "\x06";
+const std::string R = "\x07";
+
+// A few activities and transactions of two employees.
+class SqliteDatabaseTest : public testing::Test {
+ protected:
+  SqliteDatabaseTest() : path_(NewDatabase(folder_)), db_(path_) {
+    db_.ExecScript(
+        "INSERT INTO ActivityTypes VALUES (1, 'Produksjon', 2);"
+        "INSERT INTO Activities VALUES (10, 'Utvikling', 1, 1), (20, 'Møter', 1, 0);"
+        "INSERT INTO TransMain (ID, tl_EmployeeRef, ActivitiesRef, CustomerRef, Date, Amount, TransType) "
+        "VALUES"
+        " (1, 101, 10, 5001, '2024-03-01', 7.5, 1), (2, 101, 20, NULL, '2024-03-04', 2, 1),"
+        " (3, 102, 10, 5001, '2024-03-04 08:00', 0.1, 5), (4, 102, 10, 5002, '2024-04-02', NULL, 1);"
+        "INSERT INTO c_Name VALUES (1, 'Kari Nordmann'), (2, 'Ola Nordmann');"
+        "INSERT INTO dimensjon VALUES (1, 100, 'Hytte'), (1, 200, 'Brygge'), (1, 300, 'Kai'), (2, 200, "
+        "'Avd');");
+  }
+
+  std::string Rows(const std::string& setName) { return db_.getString(setName, C, R, std::nullopt, 0); }
+
+  TempFolder folder_;
+  std::string path_;
+  SqliteDatabase db_;
+};
+
+TEST_F(SqliteDatabaseTest, ResultSetOperations) {
+  ASSERT_TRUE(
+      db_.RunSql("SELECT ID, ActivitiesRef AS Activity, Amount, Date FROM ty..TransMain WHERE "
+                 "tl_EmployeeRef = 101 ORDER BY ID",
+                 "tpr"))
+      << db_.m_error();
+  EXPECT_EQ(db_.Count("tpr"), 2);
+  db_.MoveFirst("tpr");
+  EXPECT_EQ(db_.getBookmark("tpr"), runtime::Variant(int32_t{1}));
+  EXPECT_EQ(Rows("tpr"),
+            "1" + C + "10" + C + "7,5" + C + "2024-03-01" + R + "2" + C + "20" + C + "2" + C + "2024-03-04");
+  EXPECT_EQ(db_.getString("tpr", ";", "|", runtime::Variant(int32_t{2}), 1), "2;20;2;2024-03-04");
+  EXPECT_EQ(db_.getString("tpr", ";", "|", runtime::Variant(int32_t{1}), 1), "1;10;7,5;2024-03-01");
+  EXPECT_EQ(db_.getString("tpr", ";", "|", runtime::Variant(int32_t{3}), 0), "");
+
+  std::vector<std::string> names;
+  EXPECT_TRUE(db_.fieldsInRS("tpr", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "Activity", "Amount", "Date"}));
+  EXPECT_EQ(db_.getFieldInfo("amount", "tpr")->DataType, runtime::Variant("REAL"));
+  EXPECT_EQ(db_.getFieldInfo("Date", "tpr")->DataType, runtime::Variant("TEXT"));
+  EXPECT_FALSE(db_.getFieldInfo("NoSuchField", "tpr").has_value());
+
+  db_.CloseRS("tpr");
+  db_.CloseRS("tpr");  // harmless when not open
+  EXPECT_THROW(db_.Count("tpr"), runtime::Error);
+}
+
+TEST_F(SqliteDatabaseTest, SetsLiveUnderTheirNamesSideBySide) {
+  ASSERT_TRUE(db_.RunSql("SELECT Name FROM c..c_Name ORDER BY ID", "a"));
+  ASSERT_TRUE(db_.RunSql("SELECT COUNT(*) AS n FROM ty..TransMain", "b"));
+  EXPECT_EQ(Rows("a"), "Kari Nordmann" + R + "Ola Nordmann");
+  EXPECT_EQ(Rows("b"), "4");
+  ASSERT_TRUE(db_.RunSql("SELECT Name FROM c..c_Name WHERE ID = 2", "a"));
+  EXPECT_EQ(Rows("a"), "Ola Nordmann");
+}
+
+TEST_F(SqliteDatabaseTest, ComputedColumnsTellTheirTypeByTheirValues) {
+  ASSERT_TRUE(
+      db_.RunSql("SELECT ISNULL(SUM(tm.Amount),0) AS SumHours, 0, COUNT(*) AS n, MAX(NULL) AS Empty FROM "
+                 "ty..TransMain AS tm",
+                 "s"));
+  std::vector<std::string> names;
+  ASSERT_TRUE(db_.fieldsInRS("s", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"SumHours", "0", "n", "Empty"}));
+  EXPECT_EQ(db_.getFieldInfo("SumHours", "s")->DataType, runtime::Variant("REAL"));
+  EXPECT_EQ(db_.getFieldInfo("n", "s")->DataType, runtime::Variant("INTEGER"));
+  EXPECT_FALSE(db_.getFieldInfo("Empty", "s").has_value());
+  EXPECT_EQ(Rows("s"), "9,6" + C + "0" + C + "4" + C);
+}
+
+TEST_F(SqliteDatabaseTest, ValuesAsText) {
+  struct Case {
+    const char* expression;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"NULL", ""},
+      {"7.0", "7"},
+      {"7.5", "7,5"},
+      {"0.1 + 0.2", "0,3"},
+      {"1.0 / 3", "0,333333333333333"},
+      {"123456789012", "123456789012"},
+      {"-42", "-42"},
+      {"'a' || char(6) || 'b' || char(7) || 'c'", "a b c"},
+      {"'Blåbær;Æ|Ø'", "Blåbær;Æ|Ø"},
+      {"x'00FF'", "00FF"},
+      {"'a' + NULL", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(db_.RunSql(std::string("SELECT ") + c.expression + " AS v", "v")) << db_.m_error();
+    EXPECT_EQ(Rows("v"), c.text) << c.expression;
+  }
+  ASSERT_TRUE(db_.RunSql("SELECT 'a;b|c' AS v, 1.5 AS w", "v"));
+  EXPECT_EQ(db_.getString("v", ";", "|", std::nullopt, 0), "a b c;1,5");
+  EXPECT_EQ(db_.getString("v", ",", "|", std::nullopt, 0), "a;b c,1 5");
+  ASSERT_TRUE(db_.RunSql("SELECT 7.5 AS v", "v"));
+  const runtime::RegionalSettings saved = runtime::Regional();
+  runtime::SetRegional(*runtime::RegionalByName("en-US"));
+  EXPECT_EQ(Rows("v"), "7.5");
+  runtime::SetRegional(saved);
+}
+
+TEST_F(SqliteDatabaseTest, FailingStatementsReturnFalseWithTheReason) {
+  struct Case {
+    const char* sql;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM ty..NoSuchTable", "no such table: main.NoSuchTable"},
+      {"SELEKT 1", "near \"SELEKT\": syntax error"},
+      {"SELECT * FROM zz..TransMain", "Unknown database \"zz\" in \"zz..TransMain\"."},
+      {"INSERT INTO ty..TransMain (ID, Date) VALUES (9, '2024-02-30')",
+       "CHECK constraint failed: date(julianday(Date)) IS substr(Date, 1, 10)"},
+      {"SELECT 1; SELECT 2",
+       "A batch can hold only one statement besides DECLARE and SELECT @variable = value."},
+      {"SELECT @x", "Must declare the scalar variable \"@x\"."},
+      {"SELECT :x", "The statement holds the parameter \":x\", which has no value."},
+      {"", "There is no statement to run."},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(db_.RunSql("SELECT 1", "s"));
+    EXPECT_FALSE(db_.RunSql(c.sql, "s")) << c.sql;
+    EXPECT_EQ(db_.m_error(), c.reason) << c.sql;
+    // The name no longer stands for the earlier result.
+    EXPECT_THROW(db_.Count("s"), runtime::Error) << c.sql;
+  }
+  EXPECT_TRUE(db_.RunSql("SELECT 1", "s"));
+  EXPECT_EQ(db_.m_error(), "There is no statement to run.");  // the reason of the last failure stays
+}
+
+TEST_F(SqliteDatabaseTest, CallsOnASetThatIsNotOpenRaise) {
+  const auto describes = [](const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const runtime::Error& e) {
+      return e.Description();
+    }
+    return std::string("no error");
+  };
+  const std::string expected = "The result set \"tpr\" is not open.";
+  EXPECT_EQ(describes([&] { db_.getString("tpr", C, R, std::nullopt, 0); }), expected);
+  EXPECT_EQ(describes([&] { db_.MoveFirst("tpr"); }), expected);
+  EXPECT_EQ(describes([&] { db_.getBookmark("tpr"); }), expected);
+  EXPECT_EQ(describes([&] { db_.Count("tpr"); }), expected);
+  EXPECT_EQ(describes([&] { db_.getFieldInfo("ID", "tpr"); }), expected);
+  std::vector<std::string> names{"kept"};
+  EXPECT_FALSE(db_.fieldsInRS("tpr", names));
+  EXPECT_EQ(db_.m_error(), expected);
+  EXPECT_EQ(names, std::vector<std::string>{"kept"});
+
+  ASSERT_TRUE(db_.RunSql("SELECT 1 AS a", "one"));
+  EXPECT_EQ(describes([&] { db_.getString("one", C, R, runtime::Variant(int32_t{3}), 0); }),
+            "The start 3 lies outside the rows of \"one\" (1 to 2).");
+  EXPECT_EQ(describes([&] { db_.getString("one", C, R, runtime::Variant(int32_t{0}), 0); }),
+            "The start 0 lies outside the rows of \"one\" (1 to 2).");
+}
+
+TEST_F(SqliteDatabaseTest, EmptyResultStillNamesItsFields) {
+  ASSERT_TRUE(db_.RunSql("SELECT ID, Amount FROM ty..TransMain WHERE 1 = 0", "e"));
+  db_.MoveFirst("e");
+  EXPECT_EQ(db_.Count("e"), 0);
+  EXPECT_EQ(db_.getString("e", C, R, db_.getBookmark("e"), db_.Count("e")), "");
+  std::vector<std::string> names;
+  EXPECT_TRUE(db_.fieldsInRS("e", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "Amount"}));
+  EXPECT_EQ(db_.getFieldInfo("ID", "e")->DataType, runtime::Variant("INTEGER"));
+}
+
+TEST_F(SqliteDatabaseTest, WritesRunAsStatementsWithoutRows) {
+  ASSERT_TRUE(
+      db_.RunSql("insert into ty..TransMainDetails(ID,TransMainRef,Comments) values(1,3,'Fin dag')", "ta"));
+  EXPECT_EQ(db_.Count("ta"), 0);
+  ASSERT_TRUE(db_.RunSql("update ty..TransMainDetails set Comments = 'Lang dag' where TransMainRef=3", "ta"));
+  ASSERT_TRUE(db_.RunSql("select comments from ty..TransMainDetails where TransMainRef=3", "ta1"));
+  EXPECT_EQ(Rows("ta1"), "Lang dag");
+}
+
+TEST_F(SqliteDatabaseTest, SameStatementWithOtherValuesGivesItsOwnRows) {
+  // The second run reuses the first one's prepared statement with other values.
+  for (const auto& [employee, hours] :
+       std::vector<std::pair<int, std::string>>{{101, "9,5"}, {102, "0,1"}, {103, ""}}) {
+    const std::string sql =
+        "SELECT SUM(tm.Amount) AS SumHours FROM ty..TransMain AS tm WHERE tm.tl_EmployeeRef = " +
+        std::to_string(employee) + " AND DATEPART(YEAR, tm.Date) = 2024 AND DATEPART(MONTH, tm.Date) = 3";
+    ASSERT_TRUE(db_.RunSql(sql, "s")) << db_.m_error();
+    EXPECT_EQ(Rows("s"), hours) << employee;
+  }
+}
+
+TEST_F(SqliteDatabaseTest, TextComparesWithoutRegardToCase) {
+  ASSERT_TRUE(db_.RunSql("SELECT ID FROM c..c_Name WHERE Name = 'KARI nordmann'", "s"));
+  EXPECT_EQ(Rows("s"), "1");
+}
+
+TEST_F(SqliteDatabaseTest, ProjectReportBatchBindsItsVariables) {
+  ASSERT_TRUE(
+      db_.RunSql("DECLARE @PosjektFra numeric;DECLARE @PosjektTil numeric; SELECT @PosjektFra = 150; "
+                 "SELECT @PosjektTil = 300; select d.DimTall as 'Prosject Nr', d.Navn    as 'Project Name', "
+                 "'FORMULA1'as 'FORMULA1' from y..dimensjon as d where d.DimType=1 and (d.DimTall between "
+                 "@PosjektFra and @PosjektTil) order by d.DimTall asc ",
+                 "_getlist"))
+      << db_.m_error();
+  std::vector<std::string> names;
+  ASSERT_TRUE(db_.fieldsInRS("_getlist", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"Prosject Nr", "Project Name", "FORMULA1"}));
+  EXPECT_EQ(Rows("_getlist"), "200" + C + "Brygge" + C + "FORMULA1" + R + "300" + C + "Kai" + C + "FORMULA1");
+  EXPECT_FALSE(db_.RunSql("DECLARE @PosjektFra numeric; SELECT @PosjektFra = 1 or 1=1; select @PosjektFra",
+                          "_getlist"));
+}
+
+TEST_F(SqliteDatabaseTest, GetSqlGivesTheFirstValueOrTheDefault) {
+  const runtime::Variant def("none");
+  EXPECT_EQ(db_.GetSql("select [Amount] as it from ty..TransMain", "it", def), runtime::Variant(7.5));
+  EXPECT_EQ(db_.GetSql("select Name as it from c..c_Name where ID = 2", "IT", def),
+            runtime::Variant("Ola Nordmann"));
+  EXPECT_EQ(db_.GetSql("select count(*) as it from ty..TransMain", "it", def), runtime::Variant(int32_t{4}));
+  EXPECT_EQ(db_.GetSql("select 5000000000 as it", "it", def), runtime::Variant(5000000000.0));
+  EXPECT_EQ(db_.GetSql("select Amount as it from ty..TransMain where ID = 4", "it", def), def);
+  EXPECT_EQ(db_.GetSql("select Amount as it from ty..TransMain where ID = 99", "it", def), def);
+  try {
+    db_.GetSql("select Amount as it from ty..TransMain", "Amount", def);
+    ADD_FAILURE();
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.Description(), "The query has no column \"Amount\".");
+  }
+  try {
+    db_.GetSql("select [Nothing] as it from ty..TransMain", "it", def);
+    ADD_FAILURE();
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.Description(), "no such column: Nothing");
+    EXPECT_EQ(db_.m_error(), "no such column: Nothing");
+  }
+}
+
+TEST_F(SqliteDatabaseTest, ExecuteHandsBackTheResolvedNames) {
+  std::string sql = "select top 1 * from ty..sysfiles";
+  const std::string setName = db_.Execute(sql);
+  EXPECT_EQ(sql, "select top 1 * from main..sysfiles");
+  EXPECT_EQ(db_.getString(setName, ";", "|", std::nullopt, 0), "0;main;" + path_);
+  db_.CloseRS(setName);
+  std::string bad = "select * from ty..NoSuchTable";
+  EXPECT_THROW(db_.Execute(bad), runtime::Error);
+}
+
+TEST_F(SqliteDatabaseTest, SchemaInfoListsTablesAndViews) {
+  const std::string setName = db_.schemaInfo(20);
+  std::vector<std::string> names;
+  ASSERT_TRUE(db_.fieldsInRS(setName, names));
+  EXPECT_EQ(names, (std::vector<std::string>{"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}));
+  const std::string rows = db_.getString(setName, ";", "|", std::nullopt, 0);
+  EXPECT_NE(rows.find("main;;TransMain;TABLE"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("main;;sysfiles;VIEW"), std::string::npos) << rows;
+  EXPECT_THROW(db_.schemaInfo(4), runtime::Error);
+}
+
+TEST(SqliteDatabaseOpenTest, ReadOnlyRefusesWritesAndReads) {
+  TempFolder folder;
+  const std::string path = NewDatabase(folder);
+  DatabaseOptions options;
+  options.readOnly = true;
+  SqliteDatabase db(path, options);
+  EXPECT_FALSE(db.RunSql("INSERT INTO c..c_Name VALUES (1, 'x')", "s"));
+  EXPECT_EQ(db.m_error(), "attempt to write a readonly database");
+  EXPECT_TRUE(db.RunSql("SELECT COUNT(*) FROM c..c_Name", "s"));
+}
+
+TEST(SqliteDatabaseOpenTest, MissingFileIsCreatedOnlyWhenAsked) {
+  TempFolder folder;
+  const std::string path = folder.File("new.db");
+  EXPECT_THROW(SqliteDatabase db(path), runtime::Error);
+  DatabaseOptions readOnly;
+  readOnly.readOnly = true;
+  readOnly.create = true;
+  EXPECT_THROW(SqliteDatabase db(path, readOnly), runtime::Error);
+  DatabaseOptions create;
+  create.create = true;
+  SqliteDatabase db(path, create);
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST(SqliteDatabaseOpenTest, PrefixesResolveToAttachedFiles) {
+  TempFolder folder;
+  const std::string main = NewDatabase(folder, "main.db");
+  const std::string hours = NewDatabase(folder, "hours.db");
+  {
+    SqliteDatabase h(hours);
+    h.ExecScript("INSERT INTO TransMain (ID, Date, Amount) VALUES (1, '2024-01-02', 3.5)");
+    SqliteDatabase m(main);
+    m.ExecScript("INSERT INTO c_Name VALUES (1, 'Main')");
+  }
+  DatabaseOptions options;
+  options.readOnly = true;
+  options.attachments = {{"ty", hours}, {"ty2", hours}};
+  SqliteDatabase db(main, options);
+  ASSERT_TRUE(db.RunSql("SELECT tm.Amount, (SELECT Name FROM c..c_Name) AS n FROM ty..TransMain AS tm", "s"))
+      << db.m_error();
+  EXPECT_EQ(db.getString("s", ";", "|", std::nullopt, 0), "3,5;Main");
+  ASSERT_TRUE(db.RunSql("SELECT COUNT(*) FROM ty2..TransMain", "s"));
+  EXPECT_EQ(db.getString("s", ";", "|", std::nullopt, 0), "1");
+  EXPECT_FALSE(db.RunSql("DELETE FROM ty..TransMain", "s"));  // attached files open read-only too
+  std::string sql = "select top 1 * from TY2..sysfiles";
+  db.CloseRS(db.Execute(sql));
+  EXPECT_EQ(sql, "select top 1 * from ty..sysfiles");
+
+  DatabaseOptions bad;
+  bad.attachments = {{"x y", hours}};
+  EXPECT_THROW(SqliteDatabase(main, bad), runtime::Error);
+  bad.attachments = {{"ty", folder.File("missing/none.db")}};
+  EXPECT_THROW(SqliteDatabase(main, bad), runtime::Error);
+}
+
+}  // namespace
+}  // namespace velmoric::sqlite
