@@ -120,6 +120,15 @@ class ReportFailures(unittest.TestCase):
                                "-o", ws.path("given.xlsx"), "--quiet")
         self.assertEqual(code, 0, err)
 
+    def test_a_statement_the_database_rejects_ends_the_run_with_its_reason(self):
+        db = ws.copy_db("renamed-column.db")
+        with sqlite3.connect(db) as con:
+            con.execute("ALTER TABLE TransInvoice RENAME COLUMN Amount TO Hours")
+        err, trail = self.run_failing(db, *MONTH)
+        self.assertTrue(trail.startswith("p_GetData - "), trail)
+        self.assertIn("Amount", trail)
+        self.assertIn(trail, err)
+
     def test_non_numeric_year_in_the_host_string_ends_in_the_trail(self):
         err, trail = self.run_failing(ws.db, "--params", params(year="2024; DELETE FROM TransMain"))
         self.assertTrue(trail.startswith("p_GetData - "), trail)
