@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up this machine (missing Debian packages), builds everything with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test: unit, integration and end to end.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/packages.sh
+install_missing_packages
+
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORIC_SANITIZE=ON
+ninja -C build-test
+ctest --test-dir build-test --output-on-failure -j "$(nproc)"
