@@ -89,9 +89,9 @@ Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
   auto* command = app.add_subcommand("report", "Write the monthly hours report into a workbook (.xlsx)");
   auto args = std::make_shared<ReportArgs>();
   AddDatabaseOptions(*command, common);
-  auto* params = command->add_option(
-      "--params", args->params,
-      "The host's own parameter string, 15 fields separated by \"|\", in place of the options above");
+  auto* params = command->add_option("--params", args->params,
+                                     "The host's own parameter string in place of the report options: fields "
+                                     "separated by \"|\", at least 14");
   for (CLI::Option* setting : AddSettings(*command, *args)) params->excludes(setting);
   AddRunOptions(*command, *args, common);
   command->footer(
