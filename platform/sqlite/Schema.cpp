@@ -117,15 +117,17 @@ CREATE VIEW IF NOT EXISTS sysfiles AS
 -- The hours statements. The outer query reads the month's transactions of one employee, or of all. Each of
 -- the 31 day subqueries per result row reads one day of one employee and activity, or in the report for all
 -- employees one day of an activity, a customer and activity, or an order and activity. The trailing columns
--- make the indexes covering, so that a day subquery never visits the table itself.
+-- make the indexes covering, so that a day subquery never visits the table itself, whichever index the
+-- planner takes (with ANALYZE statistics it may read one employee's customer through the customer index).
 CREATE INDEX IF NOT EXISTS TransMain_Employee_Date ON TransMain (tl_EmployeeRef, Date);
 CREATE INDEX IF NOT EXISTS TransMain_Employee_Activity_Date
   ON TransMain (tl_EmployeeRef, ActivitiesRef, Date, CustomerRef, OrderRef, TransType, Amount);
 CREATE INDEX IF NOT EXISTS TransMain_Activity_Date
   ON TransMain (ActivitiesRef, Date, CustomerRef, OrderRef, TransType, Amount);
 CREATE INDEX IF NOT EXISTS TransMain_Customer_Activity_Date
-  ON TransMain (CustomerRef, ActivitiesRef, Date, TransType);
-CREATE INDEX IF NOT EXISTS TransMain_Order_Activity_Date ON TransMain (OrderRef, ActivitiesRef, Date, TransType);
+  ON TransMain (CustomerRef, ActivitiesRef, Date, TransType, tl_EmployeeRef);
+CREATE INDEX IF NOT EXISTS TransMain_Order_Activity_Date
+  ON TransMain (OrderRef, ActivitiesRef, Date, TransType, tl_EmployeeRef);
 CREATE INDEX IF NOT EXISTS TransMain_Date ON TransMain (Date);
 CREATE INDEX IF NOT EXISTS TransInvoice_TransMain ON TransInvoice (TransMainRef, Amount);
 -- Comments of a transaction.

@@ -55,40 +55,51 @@ std::string HoursStatement(const std::string& correlation, const std::string& em
          "\r\nGROUP BY tm.CustomerRef, tm.OrderRef, tm.ActivitiesRef\r\n";
 }
 
+// The line of the plan that reads the given table alias.
+std::string StepFor(const std::string& plan, const std::string& alias) {
+  const std::string start = "SEARCH " + alias + " ";
+  for (std::size_t at = 0; at < plan.size();) {
+    const std::size_t end = plan.find('\n', at);
+    const std::string line = plan.substr(at, end - at);
+    if (line.rfind(start, 0) == 0) return line;
+    at = end + 1;
+  }
+  return "";
+}
+
 TEST(SchemaTest, DaySubqueriesAndMonthsReadTheirIndexes) {
   TempFolder folder;
   SqliteDatabase db(NewDatabase(folder));
+  const std::string dayRange = "Date>? AND Date<?)";
   struct Case {
     const char* name;
     std::string sql;
-    std::vector<std::string> steps;
+    std::string outer;  // what the outer query's step must hold
+    std::string day;    // what the day subquery's step must hold besides a covering index and the day's range
   };
   const Case cases[] = {
-      {"per employee",
-       HoursStatement("\t WHERE tm1.CustomerRef = tm.CustomerRef", "101"),
-       {"SEARCH tm USING INDEX TransMain_Employee_Date (tl_EmployeeRef=? AND Date>? AND Date<?)",
-        "SEARCH tm1 USING COVERING INDEX TransMain_Employee_Activity_Date (tl_EmployeeRef=? AND "
-        "ActivitiesRef=? "
-        "AND Date>? AND Date<?)",
-        "SEARCH ti1 USING COVERING INDEX TransInvoice_TransMain (TransMainRef=?)"}},
-      {"all employees, per customer",
-       HoursStatement("\t WHERE tm1.CustomerRef = tm.CustomerRef", ""),
-       {"SEARCH tm USING INDEX TransMain_Date (Date>? AND Date<?)",
-        "SEARCH tm1 USING COVERING INDEX TransMain_Customer_Activity_Date (CustomerRef=? AND ActivitiesRef=? "
-        "AND "
-        "Date>? AND Date<?)"}},
-      {"all employees, per order",
-       HoursStatement("\t WHERE tm1.OrderRef = tm.OrderRef", ""),
-       {"SEARCH tm1 USING COVERING INDEX TransMain_Order_Activity_Date (OrderRef=? AND ActivitiesRef=? AND "
-        "Date>? AND Date<?)"}},
-      {"all employees, per activity",
-       HoursStatement("\t WHERE 1 = 1", ""),
-       {"SEARCH tm1 USING COVERING INDEX TransMain_Activity_Date (ActivitiesRef=? AND Date>? AND Date<?)"}},
+      {"per employee and activity", HoursStatement("\t WHERE 1 = 1", "101"),
+       "INDEX TransMain_Employee_Date (tl_EmployeeRef=? AND Date>? AND Date<?)",
+       "TransMain_Employee_Activity_Date (tl_EmployeeRef=? AND ActivitiesRef=? AND "},
+      {"per employee and customer", HoursStatement("\t WHERE tm1.CustomerRef = tm.CustomerRef", "101"),
+       "INDEX TransMain_Employee_Date (tl_EmployeeRef=? AND Date>? AND Date<?)", "ActivitiesRef=? AND "},
+      {"all employees, per customer", HoursStatement("\t WHERE tm1.CustomerRef = tm.CustomerRef", ""),
+       "INDEX TransMain_Date (Date>? AND Date<?)",
+       "TransMain_Customer_Activity_Date (CustomerRef=? AND ActivitiesRef=? AND "},
+      {"all employees, per order", HoursStatement("\t WHERE tm1.OrderRef = tm.OrderRef", ""),
+       "INDEX TransMain_Date (Date>? AND Date<?)",
+       "TransMain_Order_Activity_Date (OrderRef=? AND ActivitiesRef=? AND "},
+      {"all employees, per activity", HoursStatement("\t WHERE 1 = 1", ""),
+       "INDEX TransMain_Date (Date>? AND Date<?)", "TransMain_Activity_Date (ActivitiesRef=? AND "},
   };
   for (const Case& c : cases) {
     const std::string plan = PlanOf(db, c.sql);
-    for (const std::string& step : c.steps)
-      EXPECT_NE(plan.find(step), std::string::npos) << c.name << "\n" << plan;
+    EXPECT_NE(StepFor(plan, "tm").find(c.outer), std::string::npos) << c.name << "\n" << plan;
+    const std::string day = StepFor(plan, "tm1");
+    EXPECT_NE(day.find("USING COVERING INDEX"), std::string::npos) << c.name << "\n" << plan;
+    EXPECT_NE(day.find(c.day + dayRange), std::string::npos) << c.name << "\n" << plan;
+    EXPECT_NE(StepFor(plan, "ti1").find("COVERING INDEX TransInvoice_TransMain"), std::string::npos)
+        << c.name;
   }
 }
 
