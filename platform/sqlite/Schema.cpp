@@ -10,7 +10,7 @@ namespace velmoric::sqlite::Schema {
 // holds them to it (through the day number, which SQLite's date functions normalise, so that no 30 February
 // and no time zone gets in), so that a range of texts selects exactly the dates whose year, month and day the
 // statements compare.
-const std::string& Script() {
+const std::string& Tables() {
   static const std::string script = R"SQL(
 CREATE TABLE IF NOT EXISTS c_Name (
   ID INTEGER PRIMARY KEY,
@@ -113,7 +113,12 @@ CREATE TABLE IF NOT EXISTS Layouts (
 -- The file list that a query for the database name behind a prefix reads ("select top 1 * from ty..sysfiles").
 CREATE VIEW IF NOT EXISTS sysfiles AS
   SELECT seq AS fileid, name, file AS filename FROM pragma_database_list WHERE name <> 'temp';
+)SQL";
+  return script;
+}
 
+const std::string& Indexes() {
+  static const std::string script = R"SQL(
 -- The hours statements. The outer query reads the month's transactions of one employee, or of all. Each of
 -- the 31 day subqueries per result row reads one day of one employee and activity, or in the report for all
 -- employees one day of an activity, a customer and activity, or an order and activity. The trailing columns
@@ -128,6 +133,9 @@ CREATE INDEX IF NOT EXISTS TransMain_Customer_Activity_Date
   ON TransMain (CustomerRef, ActivitiesRef, Date, TransType, tl_EmployeeRef);
 CREATE INDEX IF NOT EXISTS TransMain_Order_Activity_Date
   ON TransMain (OrderRef, ActivitiesRef, Date, TransType, tl_EmployeeRef);
+-- Per order with the hours without an order, the day subqueries match the orders as ISNULL(OrderRef, 0).
+CREATE INDEX IF NOT EXISTS TransMain_OrderOrNone_Activity_Date
+  ON TransMain (IFNULL(OrderRef, 0), ActivitiesRef, Date, TransType, tl_EmployeeRef, OrderRef);
 CREATE INDEX IF NOT EXISTS TransMain_Date ON TransMain (Date);
 CREATE INDEX IF NOT EXISTS TransInvoice_TransMain ON TransInvoice (TransMainRef, Amount);
 -- Comments of a transaction.
@@ -137,6 +145,11 @@ CREATE INDEX IF NOT EXISTS Trans_Dim1 ON Trans (Dim1, Kontonr);
 CREATE INDEX IF NOT EXISTS varelnORDRE_Dim1 ON varelnORDRE (Dim1);
 CREATE INDEX IF NOT EXISTS VARER_ArticleType ON VARER (ArticleType);
 )SQL";
+  return script;
+}
+
+const std::string& Script() {
+  static const std::string script = Tables() + Indexes();
   return script;
 }
 

@@ -11,7 +11,11 @@ class SqliteDatabase;
 namespace velmoric::sqlite::Schema {
 
 // The CREATE statements, in order; each can run on an empty database, and again on one that has them.
+// Script() is Tables() and then Indexes(). A bulk load is some three times faster into the bare tables, with
+// the indexes made afterwards.
 const std::string& Script();
+const std::string& Tables();
+const std::string& Indexes();
 
 // Creates what is missing of the schema, in one transaction. Raises runtime::Error with SQLite's message.
 void Create(SqliteDatabase& db);

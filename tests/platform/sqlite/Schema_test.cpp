@@ -89,6 +89,10 @@ TEST(SchemaTest, DaySubqueriesAndMonthsReadTheirIndexes) {
       {"all employees, per order", HoursStatement("\t WHERE tm1.OrderRef = tm.OrderRef", ""),
        "INDEX TransMain_Date (Date>? AND Date<?)",
        "TransMain_Order_Activity_Date (OrderRef=? AND ActivitiesRef=? AND "},
+      {"all employees, per order with the hours without one",
+       HoursStatement("\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0)", ""),
+       "INDEX TransMain_Date (Date>? AND Date<?)",
+       "TransMain_OrderOrNone_Activity_Date (<expr>=? AND ActivitiesRef=? AND "},
       {"all employees, per activity", HoursStatement("\t WHERE 1 = 1", ""),
        "INDEX TransMain_Date (Date>? AND Date<?)", "TransMain_Activity_Date (ActivitiesRef=? AND "},
   };
