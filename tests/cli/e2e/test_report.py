@@ -2,6 +2,7 @@
 against plain queries of the same database."""
 
 import os
+import sqlite3
 import unittest
 from collections import defaultdict
 
@@ -240,6 +241,35 @@ class OrderGroupingAllTogether(unittest.TestCase):
             sum(sum(d.values()) for g in self.expected["non_billable"].values() for d in g.values())
         self.assertAlmostEqual(number(r.results.cell(block.total, 4).value), total, places=4)
         self.assertEqual(days(r.results, block.total).get(30, 0.0), 0.0, "30 February has no hours")
+
+
+class AttachedFiles(unittest.TestCase):
+    """The time transactions in a file of their own, attached for the prefix ty, give the same report."""
+
+    def test_report_over_attached_files_equals_the_report_over_one_file(self):
+        ws = e2e.Workspace("--employees", "4", "--months", "3")
+        try:
+            main, trans = ws.copy_db("main.db"), ws.path("trans.db")
+            with sqlite3.connect(main) as con:
+                con.execute("ATTACH DATABASE ? AS tr", (trans,))
+                for table in ("TransMain", "TransInvoice"):
+                    con.execute("CREATE TABLE tr.%s AS SELECT * FROM %s" % (table, table))
+                    con.execute("DROP TABLE %s" % table)
+            sheets = []
+            for args in (["--db", ws.db], ["--db", main, "--attach", "ty=" + trans]):
+                output = ws.path("report-%d.xlsx" % len(sheets))
+                code, _, err = e2e.run("report", *args, "--year", "2024", "--month", "2", "-o", output, "--quiet")
+                self.assertEqual(code, 0, err)
+                sheet = openpyxl.load_workbook(output)["Rapport"]
+                sheets.append([[c.value for c in row] for row in sheet.iter_rows()])
+            self.assertGreater(len(sheets[0]), 20)
+            self.assertEqual(sheets[0], sheets[1])
+            code, _, err = e2e.run("report", "--db", main, "--year", "2024", "--month", "2", "-o",
+                                   ws.path("never.xlsx"))
+            self.assertEqual(code, 2)
+            self.assertIn("missing ty..TransMain, ty..TransInvoice", err)
+        finally:
+            ws.remove()
 
 
 if __name__ == "__main__":
