@@ -125,8 +125,6 @@ const std::string& Indexes() {
 -- make the indexes covering, so that a day subquery never visits the table itself, whichever index the
 -- planner takes (with ANALYZE statistics it may read one employee's customer through the customer index).
 CREATE INDEX IF NOT EXISTS TransMain_Employee_Date ON TransMain (tl_EmployeeRef, Date);
-CREATE INDEX IF NOT EXISTS TransMain_Employee_Activity_Date
-  ON TransMain (tl_EmployeeRef, ActivitiesRef, Date, CustomerRef, OrderRef, TransType, Amount);
 CREATE INDEX IF NOT EXISTS TransMain_Activity_Date
   ON TransMain (ActivitiesRef, Date, CustomerRef, OrderRef, TransType, Amount);
 CREATE INDEX IF NOT EXISTS TransMain_Customer_Activity_Date
@@ -136,6 +134,11 @@ CREATE INDEX IF NOT EXISTS TransMain_Order_Activity_Date
 -- Per order with the hours without an order, the day subqueries match the orders as ISNULL(OrderRef, 0).
 CREATE INDEX IF NOT EXISTS TransMain_OrderOrNone_Activity_Date
   ON TransMain (IFNULL(OrderRef, 0), ActivitiesRef, Date, TransType, tl_EmployeeRef, OrderRef);
+-- Where a day subquery names the employee and matches the orders as ISNULL(OrderRef, 0), this index and the
+-- one above look alike to the planner; made last, this one is taken, and it reads far fewer rows than the
+-- group of hours without an order.
+CREATE INDEX IF NOT EXISTS TransMain_Employee_Activity_Date
+  ON TransMain (tl_EmployeeRef, ActivitiesRef, Date, CustomerRef, OrderRef, TransType, Amount);
 CREATE INDEX IF NOT EXISTS TransMain_Date ON TransMain (Date);
 CREATE INDEX IF NOT EXISTS TransInvoice_TransMain ON TransInvoice (TransMainRef, Amount);
 -- Comments of a transaction.
