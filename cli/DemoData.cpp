@@ -239,13 +239,15 @@ DemoSummary WriteTransactions(SqliteWriter& db, DemoRandom& random, const DemoOp
 DemoSummary WriteDemo(const std::string& path, const DemoOptions& options) {
   SqliteWriter db(path);
   db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
-  db.Exec(sqlite::Schema::Script());
+  // The rows go into the bare tables; the indexes are made once they are in, which is much faster.
+  db.Exec(sqlite::Schema::Tables());
   db.Exec("BEGIN");
   DemoRandom random(options.seed);
   int64_t nameId = 0;
   WriteHostTables(db);
   if (options.schemaOnly) {
     db.Exec("COMMIT");
+    db.Exec(sqlite::Schema::Indexes());
     db.Exec("PRAGMA journal_mode=DELETE;");
     return {};
   }
@@ -256,6 +258,7 @@ DemoSummary WriteDemo(const std::string& path, const DemoOptions& options) {
   WriteEmployees(db, options.employees, nameId);
   DemoSummary summary = WriteTransactions(db, random, options);
   db.Exec("COMMIT");
+  db.Exec(sqlite::Schema::Indexes());
   db.Exec("ANALYZE; PRAGMA journal_mode=DELETE;");
   summary.employees = options.employees;
   summary.customers = static_cast<int>(catalog::Customers().size());
