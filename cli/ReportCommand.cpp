@@ -78,6 +78,23 @@ void PrintFailure(const Console& console, const std::string& trail) {
   }
 }
 
+// The user as the host knows it: settings from the database unless the request gives them.
+std::shared_ptr<UserContext> MakeUser(const ReportRequest& request, std::shared_ptr<host::IDatabase> database,
+                                      std::shared_ptr<host::IDatabase> component) {
+  auto user = std::make_shared<UserContext>(std::move(database), std::move(component));
+  if (request.clientYear)
+    user->Override("client_year", runtime::Variant(std::to_string(*request.clientYear)));
+  if (request.clientNumber) {
+    user->Override("client_number", runtime::Variant(std::to_string(*request.clientNumber)));
+  }
+  return user;
+}
+
+console::ProgressStyle ProgressStyleOf(const Console& console) {
+  if (console.quiet) return console::ProgressStyle::Quiet;
+  return console.errIsTerminal ? console::ProgressStyle::Bar : console::ProgressStyle::Lines;
+}
+
 }  // namespace
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
@@ -87,6 +104,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   const auto database = OpenDatabaseFile(request.database);
   RequireTables(*database, request.database.path, ReportTables());
 
+  // The component's statements go through the log when one is asked for; the host's own lookups do not.
   std::ofstream log;
   std::shared_ptr<host::IDatabase> component = database;
   if (!request.sqlLog.empty()) {
@@ -94,28 +112,18 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     if (!log) throw UsageError("--sql-log: cannot write " + request.sqlLog);
     component = std::make_shared<LoggingDatabase>(database, log);
   }
-  auto context = std::make_shared<UserContext>(database, component);
-  if (request.clientYear)
-    context->Override("client_year", runtime::Variant(std::to_string(*request.clientYear)));
-  if (request.clientNumber) {
-    context->Override("client_number", runtime::Variant(std::to_string(*request.clientNumber)));
-  }
 
   ConsoleUiScope ui(console.err);
-  auto progress = std::make_shared<console::ConsoleProgress>(
-      console.err, console.quiet           ? console::ProgressStyle::Quiet
-                   : console.errIsTerminal ? console::ProgressStyle::Bar
-                                           : console::ProgressStyle::Lines);
+  auto progress = std::make_shared<console::ConsoleProgress>(console.err, ProgressStyleOf(console));
   auto excel = std::make_shared<workbook::Application>();
   MainClass report;
-  report.us = context;
+  report.us = MakeUser(request, database, component);
   report.SetMother = progress;
   report.setExcelObj(excel);
   const bool written = report.OpenRs(params);
   progress->Finish();
 
-  // A run that says it succeeded but left a reason in the trail (a query the database rejected) has not
-  // produced the report that was asked for.
+  // A run that says it succeeded but left a reason in the trail has not produced the report asked for.
   const bool failed = !written || !report.m_error.empty();
   if (failed) EnsureTrailWorkbook(*excel, report.m_error);
   workbook::SaveXlsx(*excel->ActiveWorkbook(), request.output);
