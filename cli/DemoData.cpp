@@ -91,12 +91,13 @@ void WriteCustomers(SqliteWriter& db, DemoRandom& random, int64_t& nameId) {
 void WriteProjects(SqliteWriter& db, DemoRandom& random) {
   auto dimension = db.Prepare("INSERT INTO dimensjon (DimType, DimTall, Navn) VALUES (?, ?, ?)");
   auto ledger = db.Prepare("INSERT INTO Trans (Kontonr, Dim1, TSum) VALUES (?, ?, ?)");
-  const double scale[] = {420000.0, 60000.0, 250000.0, 45000.0, 3500.0};
+  // Income, goods, wages, running costs and finance of a project of about 2,500 invoiced hours a year.
+  const double scale[] = {3200000.0, 90000.0, 1700000.0, 350000.0, 25000.0};
   for (const auto& customer : catalog::Customers()) {
     dimension.Row({int64_t{1}, customer.project, customer.projectName});
     // One balance per account range and project: the project report joins the ranges row by row.
     for (size_t r = 0; r < catalog::LedgerAccounts().size(); ++r) {
-      const double amount = scale[r] * (0.5 + double(random.Below(1000)) / 1000.0);
+      const double amount = scale[r] * (0.5 + double(random.Below(100000)) / 100000.0);
       ledger.Row({catalog::LedgerAccounts()[r], customer.project, Kroner(amount)});
     }
   }

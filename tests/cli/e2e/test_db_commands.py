@@ -82,6 +82,19 @@ class DbCommands(unittest.TestCase):
         self.assertEqual(len(lines), 4)
         self.assertTrue(lines[2].lstrip().startswith("1001  "), lines[2])
 
+    def test_project_report_numbers_follow_the_locale(self):
+        rows = {}
+        for locale in ("nb-NO", "en-US"):
+            code, out, err = e2e.run("project-report", "--db", ws.db, "--from", "1001", "--to", "1012", "--csv",
+                                     "--locale", locale)
+            self.assertEqual(code, 0, err)
+            rows[locale] = list(csv.reader(io.StringIO(out)))[1:]
+        finance = [(nb[7], us[7]) for nb, us in zip(rows["nb-NO"], rows["en-US"])]
+        self.assertTrue(any("," in nb for nb, _ in finance), finance)
+        for nb, us in finance:
+            self.assertNotIn(",", us)
+            self.assertEqual(nb.replace(",", "."), us)
+
     def test_project_report_with_no_projects_in_range_prints_only_the_header(self):
         code, out, _ = e2e.run("project-report", "--db", ws.db, "--from", "1", "--to", "2", "--csv")
         self.assertEqual(code, 0)
