@@ -3,7 +3,7 @@
 
 VELMORIC_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev libxlsxwriter-dev libcli11-dev
+  libsqlite3-dev libxlsxwriter-dev zlib1g-dev libcli11-dev
   libgtest-dev libgmock-dev
   python3 python3-openpyxl
 )
