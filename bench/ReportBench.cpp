@@ -76,8 +76,9 @@ double TimeReport(const Settings& s, bool perEmployee, const char* label) {
   int code = 0;
   const double seconds = Seconds([&] { code = velmoric::cli::RunReport(request, console, &stats); });
   if (code != 0) throw std::runtime_error(std::string(label) + " failed: " + err.str());
-  std::printf("%-22s %7.3f s  %8zu cells  %10.0f cells/s  peak so far %.1f MB\n", label, seconds,
-              stats.cellsWritten, static_cast<double>(stats.cellsWritten) / seconds, PeakMegabytes());
+  std::printf("%-22s %7.3f s  (run %.3f s, save %.3f s)  %8zu cells  %10.0f cells/s  peak so far %.1f MB\n",
+              label, seconds, stats.runSeconds, stats.saveSeconds, stats.cellsWritten,
+              static_cast<double>(stats.cellsWritten) / seconds, PeakMegabytes());
   return seconds;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/ReportCommand.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -120,14 +121,20 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   report.us = MakeUser(request, database, component);
   report.SetMother = progress;
   report.setExcelObj(excel);
+  const auto start = std::chrono::steady_clock::now();
   const bool written = report.OpenRs(params);
+  const auto ran = std::chrono::steady_clock::now();
   progress->Finish();
 
   // A run that says it succeeded but left a reason in the trail has not produced the report asked for.
   const bool failed = !written || !report.m_error.empty();
   if (failed) EnsureTrailWorkbook(*excel, report.m_error);
   workbook::SaveXlsx(*excel->ActiveWorkbook(), request.output);
-  if (stats) stats->cellsWritten = excel->ActiveWorksheet()->Values().size();
+  if (stats) {
+    stats->cellsWritten = excel->ActiveWorksheet()->Values().size();
+    stats->runSeconds = std::chrono::duration<double>(ran - start).count();
+    stats->saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
+  }
   if (failed) {
     PrintFailure(console, report.m_error);
     return kFailed;

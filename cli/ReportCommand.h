@@ -25,6 +25,8 @@ struct ReportRequest {
 // What a run wrote, for the benchmark.
 struct ReportStats {
   size_t cellsWritten = 0;  // cells holding a value in the report sheet
+  double runSeconds = 0;    // the report object's run: queries and sheet
+  double saveSeconds = 0;   // writing the .xlsx file
 };
 
 // Runs the report on the database opened read-only and saves the workbook. A failed report still saves the
