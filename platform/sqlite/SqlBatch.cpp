@@ -255,6 +255,14 @@ std::pair<SqlValue, std::string> BatchReader::Literal(Cursor& c, const std::stri
 }  // namespace
 
 SqlBatch SplitBatch(std::string_view sql) {
+  // Without a semicolon the text is one statement; the common case is spared a reading of its own.
+  if (sql.find(';') == std::string_view::npos) {
+    const std::size_t first = sql.find_first_not_of(" \t\r\n\f\v");
+    if (first != std::string_view::npos) {
+      const std::size_t last = sql.find_last_not_of(" \t\r\n\f\v");
+      return SqlBatch{std::string(sql.substr(first, last + 1 - first)), {}};
+    }
+  }
   return BatchReader().Read(sql);
 }
 
