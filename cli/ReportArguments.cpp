@@ -52,11 +52,10 @@ std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportArgs& a) {
 void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
   ReportRequest& r = a.request;
   command.add_option("-o,--output", r.output, "The workbook file to write")->capture_default_str();
-  command.add_option("--client-year", a.clientYear, "Client year (default: the database's user settings)")
-      ->check(CLI::Range(1, 9999));
-  command
-      .add_option("--client-number", a.clientNumber, "Client number (default: the database's user settings)")
-      ->check(CLI::PositiveNumber);
+  // A client year or number of 0 is passed on: the report itself refuses it and says so in its trail.
+  command.add_option("--client-year", a.clientYear, "Client year (default: the database's user settings)");
+  command.add_option("--client-number", a.clientNumber,
+                     "Client number (default: the database's user settings)");
   command.add_option("--sql-log", r.sqlLog,
                      "Write every statement the report sends to this file, each followed "
                      "by a line GO");

@@ -120,6 +120,12 @@ class ReportFailures(unittest.TestCase):
                                "-o", ws.path("given.xlsx"), "--quiet")
         self.assertEqual(code, 0, err)
 
+    def test_a_client_number_of_zero_is_refused_by_the_report_itself(self):
+        db = ws.copy_db("client-zero.db")
+        err, trail = self.run_failing(db, *MONTH, "--client-number", "0")
+        self.assertEqual(trail, "p_SetVariables - Feil ved henting av innloggingsår og klientnr. ")
+        self.assertIn("velmoric: the report failed: " + trail, err)
+
     def test_a_statement_the_database_rejects_ends_the_run_with_its_reason(self):
         db = ws.copy_db("renamed-column.db")
         with sqlite3.connect(db) as con:
