@@ -21,6 +21,8 @@
 // conjunction (=, <, <=, >, >=, BETWEEN) become one range of dates on the column, c >= 'YYYY-MM-DD' AND
 // c < 'YYYY-MM-DD', which an index on c serves; the results are the same, including for NULL and for
 // impossible dates (30 February matches nothing).
+// Any other whole number or string literal after a comparison operator is written as it stands, whatever its
+// value: statements that differ only in such values translate alike (TranslationCache relies on it).
 namespace velmoric::sqlite {
 
 struct DialectOptions {

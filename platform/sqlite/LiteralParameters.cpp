@@ -22,21 +22,6 @@ struct Span {
   std::size_t end;
 };
 
-bool IsComparison(const Token& t) {
-  if (t.kind != TokenKind::Symbol) return false;
-  const std::string_view s = t.text;
-  return s == "=" || s == "==" || s == "<>" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
-}
-
-std::optional<SqlValue> LiteralValue(const Token& t) {
-  if (t.kind == TokenKind::String && t.text.front() == '\'') return SqlValue(StringValue(t));
-  if (t.kind != TokenKind::Number) return std::nullopt;
-  int64_t value = 0;
-  const auto [end, error] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), value);
-  if (error != std::errc() || end != t.text.data() + t.text.size()) return std::nullopt;
-  return SqlValue(value);
-}
-
 // Walks one SELECT statement, following which clause each token stands in, and collects the literals that
 // may become parameters and the select-list columns that have no alias.
 class Walker {
@@ -134,6 +119,15 @@ bool InsideAny(const std::vector<Span>& spans, std::size_t index) {
 }
 
 }  // namespace
+
+std::optional<SqlValue> LiteralValue(const Token& t) {
+  if (t.kind == TokenKind::String && t.text.front() == '\'') return SqlValue(StringValue(t));
+  if (t.kind != TokenKind::Number) return std::nullopt;
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(t.text.data(), t.text.data() + t.text.size(), value);
+  if (error != std::errc() || end != t.text.data() + t.text.size()) return std::nullopt;
+  return SqlValue(value);
+}
 
 ParameterizedStatement ParameterizeLiterals(std::string_view sqliteSql) {
   const std::vector<Token> tokens = Tokenize(sqliteSql);

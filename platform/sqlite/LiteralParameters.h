@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "sqlite/SqlTokens.h"
 #include "sqlite/SqlValue.h"
 
 // The report sends the same statements again and again with other values in their conditions (one pair of
@@ -21,5 +23,9 @@ struct ParameterizedStatement {
 // where taking them out could show: in a select-list column without an alias (its name is its text), and in
 // any statement that is not a SELECT.
 ParameterizedStatement ParameterizeLiterals(std::string_view sqliteSql);
+
+// The value a literal token is bound with when it becomes a parameter: a whole number that fits 64 bits, or
+// a string literal without N prefix. Nothing for any other token.
+std::optional<SqlValue> LiteralValue(const Token& token);
 
 }  // namespace velmoric::sqlite

@@ -162,6 +162,12 @@ bool IsSymbol(const Token& token, std::string_view symbol) {
   return true;
 }
 
+bool IsComparison(const Token& token) {
+  if (token.kind != TokenKind::Symbol) return false;
+  const std::string_view s = token.text;
+  return s == "=" || s == "==" || s == "<>" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+}
+
 std::string StringValue(const Token& token) {
   std::string_view text = token.text;
   if (text.front() != '\'') text.remove_prefix(1);

@@ -42,6 +42,8 @@ bool IsSignificant(const Token& token);
 // An identifier spelled like word, in any letter case (word in upper case).
 bool IsWord(const Token& token, std::string_view upperWord);
 bool IsSymbol(const Token& token, std::string_view symbol);
+// A comparison operator: = == <> != < <= > >=.
+bool IsComparison(const Token& token);
 
 // The value of a string literal: without its quotes and N prefix, doubled apostrophes single.
 std::string StringValue(const Token& token);

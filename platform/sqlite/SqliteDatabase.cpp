@@ -9,6 +9,7 @@
 #include "sqlite/RunStatement.h"
 #include "sqlite/SqlBatch.h"
 #include "sqlite/StatementCache.h"
+#include "sqlite/TranslationCache.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -21,8 +22,9 @@ constexpr int32_t kSetClosed = 3704;             // the set name is not open
 constexpr int32_t kBadBookmark = 3021;           // a start outside the set's rows
 
 constexpr int kBusyTimeoutMs = 5000;
-// A report runs some 1000 statements of a few shapes; these stay prepared.
+// A report runs some 1000 statements of a few shapes; these stay prepared, and their translations kept.
 constexpr std::size_t kCachedStatements = 32;
+constexpr std::size_t kCachedShapes = 16;
 constexpr int32_t kSchemaTables = 20;
 
 const std::vector<std::string>& StandardPrefixes() {
@@ -80,6 +82,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     sqlite3_close(db_);
     throw;
   }
+  translations_ = std::make_unique<TranslationCache>(dialect_, kCachedShapes);
   statements_ = std::make_unique<StatementCache>(db_, kCachedStatements);
 }
 
@@ -130,8 +133,7 @@ std::string SqliteDatabase::Translate(const std::string& sql) const {
 // DialectError or StatementError with the reason.
 ResultSet SqliteDatabase::Query(const std::string& sql) {
   const SqlBatch batch = SplitBatch(sql);
-  const ParameterizedStatement statement =
-      ParameterizeLiterals(TranslateStatement(batch.statement, dialect_));
+  const ParameterizedStatement statement = translations_->Translate(batch.statement);
   std::string failure;
   sqlite3_stmt* prepared = statements_->Get(statement.sql, failure);
   if (!prepared) throw StatementError(failure);

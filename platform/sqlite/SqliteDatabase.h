@@ -18,6 +18,7 @@ namespace velmoric::sqlite {
 
 class ResultSet;
 class StatementCache;
+class TranslationCache;
 
 struct DatabaseOptions {
   // Open read-only (a report run never writes to the database).
@@ -83,6 +84,7 @@ class SqliteDatabase : public host::IDatabase {
 
   sqlite3* db_ = nullptr;
   DialectOptions dialect_;
+  std::unique_ptr<TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;
   std::map<std::string, std::unique_ptr<ResultSet>> sets_;
   std::string error_;

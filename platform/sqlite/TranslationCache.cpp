@@ -1,0 +1,109 @@
+#include "sqlite/TranslationCache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "sqlite/StatementShape.h"
+
+namespace velmoric::sqlite {
+namespace {
+
+// Stand-ins take the place of a shape's values while its translation is learnt. Each is of the kind of the
+// value it replaces (a whole number that binds as such, a string) and unlike anything a statement holds.
+constexpr int64_t kFirstStandInNumber = 900'000'000'000'000'000;
+
+struct StandIn {
+  std::string text;   // as it stands in the statement
+  std::string shown;  // what shows where it reaches the translated text
+  SqlValue value;     // what it binds as
+};
+
+StandIn StandInFor(const Token& value, std::size_t index) {
+  if (value.kind == TokenKind::Number) {
+    const int64_t number = kFirstStandInNumber + static_cast<int64_t>(index);
+    return {std::to_string(number), std::to_string(number), number};
+  }
+  const std::string text = "\x01" + std::to_string(index) + "\x01";
+  return {"'" + text + "'", text, text};
+}
+
+bool SameStatement(const ParameterizedStatement& a, const ParameterizedStatement& b) {
+  return a.sql == b.sql && a.values == b.values;
+}
+
+}  // namespace
+
+TranslationCache::TranslationCache(DialectOptions options, std::size_t capacity)
+    : options_(std::move(options)), capacity_(std::max<std::size_t>(capacity, 1)) {}
+
+ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
+  StatementShape shape = ShapeOf(sql);
+  if (const auto found = templates_.find(shape.key); found != templates_.end()) {
+    Template& entry = found->second;
+    entry.lastUse = ++uses_;
+    if (!entry.usable) return Direct(sql);
+    ++reuses_;
+    return Fill(entry, shape.values);
+  }
+  ParameterizedStatement direct = Direct(sql);
+  Keep(std::move(shape.key), Learn(sql, shape.values, direct));
+  return direct;
+}
+
+ParameterizedStatement TranslationCache::Direct(std::string_view sql) const {
+  return ParameterizeLiterals(TranslateStatement(sql, options_));
+}
+
+ParameterizedStatement TranslationCache::Fill(const Template& entry, const std::vector<Token>& values) {
+  ParameterizedStatement statement = entry.statement;
+  for (std::size_t i = 0; i < values.size(); ++i) statement.values[entry.slots[i]] = *LiteralValue(values[i]);
+  return statement;
+}
+
+// The statement is translated once more with stand-ins for its values. A stand-in that comes out as exactly
+// one parameter, and nowhere in the text, shows which parameter carries that value. The template is kept as
+// usable only when, filled with the statement's own values, it gives exactly the statement's translation.
+TranslationCache::Template TranslationCache::Learn(std::string_view sql, const std::vector<Token>& values,
+                                                   const ParameterizedStatement& direct) const {
+  std::vector<StandIn> standIns;
+  std::string text;
+  text.reserve(sql.size() + values.size() * 24);
+  const char* copied = sql.data();
+  for (const Token& value : values) {
+    standIns.push_back(StandInFor(value, standIns.size()));
+    text.append(copied, value.text.data());
+    text += standIns.back().text;
+    copied = value.text.data() + value.text.size();
+  }
+  text.append(copied, sql.data() + sql.size());
+
+  Template entry;
+  try {
+    entry.statement = Direct(text);
+  } catch (const DialectError&) {
+    return Template{};
+  }
+  for (const StandIn& standIn : standIns) {
+    if (entry.statement.sql.find(standIn.shown) != std::string::npos) return Template{};
+    const auto& bound = entry.statement.values;
+    if (std::count(bound.begin(), bound.end(), standIn.value) != 1) return Template{};
+    entry.slots.push_back(
+        static_cast<std::size_t>(std::find(bound.begin(), bound.end(), standIn.value) - bound.begin()));
+  }
+  entry.usable = SameStatement(Fill(entry, values), direct);
+  return entry.usable ? entry : Template{};
+}
+
+// The least recently used shape makes room for a new one.
+void TranslationCache::Keep(std::string key, Template entry) {
+  if (templates_.size() >= capacity_) {
+    const auto oldest =
+        std::min_element(templates_.begin(), templates_.end(),
+                         [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+    templates_.erase(oldest);
+  }
+  entry.lastUse = ++uses_;
+  templates_.emplace(std::move(key), std::move(entry));
+}
+
+}  // namespace velmoric::sqlite

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "sqlite/Dialect.h"
+#include "sqlite/LiteralParameters.h"
+
+// The translation of a statement shape (see StatementShape), kept for the statements of the same shape that
+// follow: translating and parameterizing the report's 20 KB statements costs more than SQLite takes to run
+// them, and a report sends a thousand of them in two or three shapes.
+namespace velmoric::sqlite {
+
+class TranslationCache {
+ public:
+  // Keeps the translations of the capacity shapes used most recently.
+  TranslationCache(DialectOptions options, std::size_t capacity);
+
+  // Exactly what ParameterizeLiterals(TranslateStatement(sql, options)) gives, and the same DialectError
+  // where that raises one.
+  ParameterizedStatement Translate(std::string_view sql);
+  // How many statements were given from a kept translation, for diagnosis.
+  std::size_t Reuses() const { return reuses_; }
+
+ private:
+  // A shape's translation with stand-ins for its values. Not usable when the stand-ins could not show where
+  // each value goes; statements of that shape are then translated one by one.
+  struct Template {
+    bool usable = false;
+    ParameterizedStatement statement;
+    std::vector<std::size_t> slots;  // for each value of the shape, the index of the parameter it binds
+    uint64_t lastUse = 0;
+  };
+
+  ParameterizedStatement Direct(std::string_view sql) const;
+  static ParameterizedStatement Fill(const Template& entry, const std::vector<Token>& values);
+  Template Learn(std::string_view sql, const std::vector<Token>& values,
+                 const ParameterizedStatement& direct) const;
+  void Keep(std::string key, Template entry);
+
+  DialectOptions options_;
+  std::size_t capacity_;
+  std::unordered_map<std::string, Template> templates_;
+  uint64_t uses_ = 0;
+  std::size_t reuses_ = 0;
+};
+
+}  // namespace velmoric::sqlite
