@@ -57,9 +57,19 @@ void AddLine(std::string& buffer, const std::string& line) {
   ExpandEscapes(buffer, line);
 }
 
+// One pass straight into the buffer: the report's statements are assembled from thousands of lines. The two
+// escapes cannot overlap, nor can expanding one make another, so this is the same as replacing all of one
+// and then all of the other.
 void ExpandEscapes(std::string& buffer, const std::string& line) {
-  const std::string expanded = runtime::Replace(runtime::Replace(line, "\\n", "\r\n"), "\\t", "\t");
-  buffer += expanded;
+  std::size_t copied = 0;
+  for (std::size_t at = line.find('\\'); at != std::string::npos; at = line.find('\\', at + 1)) {
+    const char next = at + 1 < line.size() ? line[at + 1] : '\0';
+    if (next != 'n' && next != 't') continue;
+    buffer.append(line, copied, at - copied);
+    buffer += next == 'n' ? "\r\n" : "\t";
+    copied = at + 2;
+  }
+  buffer.append(line, copied);
   buffer += "\r\n";
 }
 

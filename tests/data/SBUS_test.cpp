@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/Error.h"
+#include "runtime/Strings.h"
 
 namespace velmoric::SBUS {
 namespace {
@@ -42,6 +43,19 @@ TEST(SBUSTest, ExpandEscapesLeavesTheLineAlone) {
   ExpandEscapes(buffer, line);
   EXPECT_EQ(buffer, "a\tb\r\na\tb\r\n");
   EXPECT_EQ(line, "a\\tb");
+}
+
+// The escapes are expanded in one pass; it must be what replacing all of one and then all of the other gives.
+TEST(SBUSTest, ExpandEscapesIsBothReplacementsInTurn) {
+  const std::string lines[] = {"",          "\\",       "a\\",         "\\\\",    "\\\\\\",
+                               "\\n\\t\\n", "\\tn\\nt", "\\\\\\n",     "\\\\\\t", "\\\\\\\\t",
+                               "n\\\\t\\",  "\\\\nn",   "t\\\\\\nt\\x"};
+  for (const std::string& line : lines) {
+    std::string buffer = "old";
+    ExpandEscapes(buffer, line);
+    EXPECT_EQ(buffer, "old" + runtime::Replace(runtime::Replace(line, "\\n", "\r\n"), "\\t", "\t") + "\r\n")
+        << line;
+  }
 }
 
 TEST(SBUSTest, IsBlankIgnoresOnlySpaces) {
