@@ -1,12 +1,12 @@
 #include "runtime/Conversions.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
 
 #include "runtime/Error.h"
+#include "runtime/FormatG15.h"
 #include "runtime/Strings.h"
 
 namespace velmoric::runtime {
@@ -305,9 +305,7 @@ std::optional<Date> TryParseDate(std::string_view text, const RegionalSettings& 
 
 std::string FormatDouble(double value, const std::string& decimalSeparator) {
   if (value == 0) return "0";  // also for -0
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
+  std::string text = FormatG15(value);
   if (const auto point = text.find('.'); point != std::string::npos) text.replace(point, 1, decimalSeparator);
   return text;
 }
