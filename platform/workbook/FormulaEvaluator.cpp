@@ -11,29 +11,6 @@ using runtime::Variant;
 
 namespace {
 
-int64_t KeyOf(const CellKey& cell) {
-  return static_cast<int64_t>(cell.first) * (kMaxColumns + 1) + cell.second;
-}
-
-// Calls visit(cell, value) for the entries of a row-ordered cell map inside the area, in reading order,
-// until visit returns false. Work follows the smaller of the area's rows and the map's size.
-template <typename T, typename Visit>
-void ForEachIn(const std::map<CellKey, T>& cells, const Area& area, Visit visit) {
-  const auto rows = static_cast<std::size_t>(area.lastRow - area.firstRow) + 1;
-  if (rows > cells.size()) {
-    for (const auto& [cell, value] : cells) {
-      if (area.Contains(cell.first, cell.second) && !visit(cell, value)) return;
-    }
-    return;
-  }
-  for (int32_t row = area.firstRow; row <= area.lastRow; ++row) {
-    for (auto it = cells.lower_bound({row, area.firstColumn});
-         it != cells.end() && it->first.first == row && it->first.second <= area.lastColumn; ++it) {
-      if (!visit(it->first, it->second)) return;
-    }
-  }
-}
-
 // The result of combining two operands: not computed wins over an error, an error over a number.
 std::optional<FormulaResult> Dominant(const FormulaResult& a, const FormulaResult& b) {
   using Kind = FormulaResult::Kind;
@@ -71,34 +48,38 @@ FormulaResult PlainValue(const Variant& value) {
 
 // One formula being computed: its tree and the formula cells it reads that may still need computing.
 struct FormulaEvaluator::Frame {
-  CellKey cell;
+  std::size_t cell;
   std::optional<FormulaNode> tree;
-  std::vector<CellKey> reads;
+  std::vector<std::size_t> reads;
   std::size_t next = 0;
 };
 
-FormulaEvaluator::FormulaEvaluator(const Worksheet& sheet) : sheet_(sheet) {
-  for (const auto& [cell, value] : sheet.Values()) {
-    if (IsFormula(value)) formulas_.emplace_hint(formulas_.end(), cell, &value.AsString());
+FormulaEvaluator::FormulaEvaluator(const Worksheet& sheet)
+    : grid_(sheet.Values()), formulaOf_(grid_.Size(), -1) {
+  for (std::size_t cell = 0; cell < grid_.Size(); ++cell) {
+    if (!IsFormula(grid_.Value(cell))) continue;
+    formulaOf_[cell] = static_cast<int32_t>(entries_.size());
+    entries_.emplace_back();
   }
 }
 
 FormulaResult FormulaEvaluator::Evaluate(int32_t row, int32_t column) {
-  const CellKey start{row, column};
-  if (!formulas_.contains(start)) return PlainValue(sheet_.Value(row, column));
-  if (entries_.contains(KeyOf(start))) return FormulaValue(start);
+  const std::size_t start = grid_.Find({row, column});
+  if (start == CellGrid::npos) return PlainValue(Variant());
+  if (!HoldsFormula(start)) return PlainValue(grid_.Value(start));
+  if (EntryOf(start).state != State::NotStarted) return FormulaValue(start);
 
   std::vector<Frame> stack;
   stack.push_back(Open(start));
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next < top.reads.size()) {
-      const CellKey read = top.reads[top.next++];
+      const std::size_t read = top.reads[top.next++];
       // A formula already on the stack is a circular reference; it reads as 0 (see FormulaValue).
-      if (!entries_.contains(KeyOf(read))) stack.push_back(Open(read));
+      if (EntryOf(read).state == State::NotStarted) stack.push_back(Open(read));
       continue;
     }
-    Entry& entry = entries_[KeyOf(top.cell)];
+    Entry& entry = EntryOf(top.cell);
     entry.result = top.tree ? Compute(*top.tree) : FormulaResult::NotComputed();
     entry.state = State::Done;
     stack.pop_back();
@@ -106,35 +87,40 @@ FormulaResult FormulaEvaluator::Evaluate(int32_t row, int32_t column) {
   return FormulaValue(start);
 }
 
-FormulaEvaluator::Frame FormulaEvaluator::Open(const CellKey& cell) {
-  entries_[KeyOf(cell)] = Entry{};
-  Frame frame{cell, ParseFormula(*formulas_.at(cell)), {}, 0};
+FormulaEvaluator::Frame FormulaEvaluator::Open(std::size_t cell) {
+  EntryOf(cell).state = State::InProgress;
+  Frame frame{cell, ParseFormula(grid_.Value(cell).AsString()), {}, 0};
   if (!frame.tree) return frame;
   for (const Area& area : References(*frame.tree)) {
-    ForEachIn(formulas_, area, [&frame](const CellKey& read, const std::string*) {
-      frame.reads.push_back(read);
+    grid_.ForEachIn(area, [&](std::size_t read) {
+      if (HoldsFormula(read)) frame.reads.push_back(read);
       return true;
     });
   }
   return frame;
 }
 
-FormulaResult FormulaEvaluator::FormulaValue(const CellKey& cell) const {
-  const Entry& entry = entries_.at(KeyOf(cell));
+FormulaResult FormulaEvaluator::FormulaValue(std::size_t cell) const {
+  const Entry& entry = entries_[static_cast<std::size_t>(formulaOf_[cell])];
   return entry.state == State::Done ? entry.result : FormulaResult::Of(0);
 }
 
 FormulaResult FormulaEvaluator::Read(const CellKey& cell) const {
-  if (formulas_.contains(cell)) return FormulaValue(cell);
-  return PlainValue(sheet_.Value(cell.first, cell.second));
+  const std::size_t index = grid_.Find(cell);
+  return index == CellGrid::npos ? PlainValue(Variant()) : ReadAt(index);
+}
+
+FormulaResult FormulaEvaluator::ReadAt(std::size_t cell) const {
+  return HoldsFormula(cell) ? FormulaValue(cell) : PlainValue(grid_.Value(cell));
 }
 
 FormulaResult FormulaEvaluator::Sum(const Area& area) const {
   FormulaResult total = FormulaResult::Of(0);
-  ForEachIn(sheet_.Values(), area, [&](const CellKey& cell, const Variant& value) {
+  grid_.ForEachIn(area, [&](std::size_t cell) {
     // Texts and logical values in a reference are skipped; dates are numbers to the spreadsheet.
-    if (!value.IsNumber() && value.type() != Variant::Type::Date && !IsFormula(value)) return true;
-    const FormulaResult read = Read(cell);
+    const Variant& value = grid_.Value(cell);
+    if (!value.IsNumber() && value.type() != Variant::Type::Date && !HoldsFormula(cell)) return true;
+    const FormulaResult read = ReadAt(cell);
     if (auto dominant = Dominant(total, read)) {
       total = *dominant;
       return false;
@@ -144,7 +130,6 @@ FormulaResult FormulaEvaluator::Sum(const Area& area) const {
   });
   return total;
 }
-
 FormulaResult FormulaEvaluator::Compute(const FormulaNode& node) const {
   using Kind = FormulaNode::Kind;
   switch (node.kind) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "workbook/CellGrid.h"
 #include "workbook/Formula.h"
 #include "workbook/MemoryWorkbook.h"
 
@@ -45,22 +44,25 @@ class FormulaEvaluator {
   FormulaResult Evaluate(int32_t row, int32_t column);
 
  private:
-  enum class State { InProgress, Done };
+  enum class State { NotStarted, InProgress, Done };
   struct Entry {
-    State state = State::InProgress;
+    State state = State::NotStarted;
     FormulaResult result;
   };
   struct Frame;
 
-  Frame Open(const CellKey& cell);
+  Frame Open(std::size_t cell);
   FormulaResult Compute(const FormulaNode& node) const;
   FormulaResult Read(const CellKey& cell) const;
+  FormulaResult ReadAt(std::size_t cell) const;
   FormulaResult Sum(const Area& area) const;
-  FormulaResult FormulaValue(const CellKey& cell) const;
+  FormulaResult FormulaValue(std::size_t cell) const;
+  bool HoldsFormula(std::size_t cell) const { return formulaOf_[cell] >= 0; }
+  Entry& EntryOf(std::size_t cell) { return entries_[static_cast<std::size_t>(formulaOf_[cell])]; }
 
-  const Worksheet& sheet_;
-  std::map<CellKey, const std::string*> formulas_;  // the sheet's formula cells, in row order
-  std::unordered_map<int64_t, Entry> entries_;
+  CellGrid grid_;                   // the sheet's cells, by index
+  std::vector<int32_t> formulaOf_;  // for each cell, its formula's entry, or -1 for a cell without formula
+  std::vector<Entry> entries_;      // one per formula cell
 };
 
 }  // namespace velmoric::workbook
