@@ -123,17 +123,23 @@ class FormatCache {
   explicit FormatCache(lxw_workbook* book) : book_(book) {}
 
   // Nothing for a cell without style; shortDate gives the cell the short-date format unless it has one.
+  // Neighbouring cells mostly share their style, so the last one found is tried first.
   lxw_format* For(const CellStyle* style, bool shortDate) {
     if (style == nullptr && !shortDate) return nullptr;
     const bool dateFormat = shortDate && !(style != nullptr && style->numberFormat);
-    auto key = std::make_pair(style != nullptr ? *style : CellStyle{}, dateFormat);
-    auto found = formats_.find(key);
-    if (found != formats_.end()) return found->second;
+    static const CellStyle kNoStyle;
+    const CellStyle& wanted = style != nullptr ? *style : kNoStyle;
+    if (last_ != formats_.end() && last_->first.second == dateFormat && last_->first.first == wanted) {
+      return last_->second;
+    }
+    auto key = std::make_pair(wanted, dateFormat);
+    last_ = formats_.find(key);
+    if (last_ != formats_.end()) return last_->second;
     lxw_format* format = workbook_add_format(book_);
     if (format == nullptr) Fail("Creating a cell format failed");
     Fill(format, key.first);
     if (dateFormat) format_set_num_format_index(format, kShortDateFormat);
-    formats_.emplace(std::move(key), format);
+    last_ = formats_.emplace(std::move(key), format).first;
     return format;
   }
 
@@ -155,6 +161,7 @@ class FormatCache {
 
   lxw_workbook* book_;
   std::map<std::pair<CellStyle, bool>, lxw_format*> formats_;
+  std::map<std::pair<CellStyle, bool>, lxw_format*>::const_iterator last_ = formats_.end();
 };
 
 // The model never lets merged areas overlap; a file with overlapping ones would be refused by the
