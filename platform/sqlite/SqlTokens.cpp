@@ -1,23 +1,47 @@
 #include "sqlite/SqlTokens.h"
 
+#include <array>
+#include <cstdint>
+
 namespace velmoric::sqlite {
 namespace {
 
+// Character classes, looked up rather than compared: a report's statements run to 20 KB each.
+enum CharClass : uint8_t { kDigit = 1, kHexLetter = 2, kNameStart = 4, kNameOther = 8, kBlank = 16 };
+
+constexpr std::array<uint8_t, 256> MakeClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kDigit;
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kNameStart;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kNameStart;
+  for (int c = 'a'; c <= 'f'; ++c) classes[c] |= kHexLetter;
+  for (int c = 'A'; c <= 'F'; ++c) classes[c] |= kHexLetter;
+  for (int c = 0x80; c <= 0xFF; ++c) classes[c] = kNameStart;
+  classes['_'] = classes['#'] = kNameStart;
+  classes['$'] = classes['@'] = kNameOther;
+  for (char c : {' ', '\t', '\r', '\n', '\f', '\v'}) classes[static_cast<unsigned char>(c)] = kBlank;
+  return classes;
+}
+
+constexpr std::array<uint8_t, 256> kClasses = MakeClasses();
+
+bool Is(char c, uint8_t classes) {
+  return (kClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
 bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
+  return Is(c, kDigit);
 }
 bool IsHexDigit(char c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  return Is(c, kDigit | kHexLetter);
 }
 bool IsNameStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '#' ||
-         static_cast<unsigned char>(c) >= 0x80;
+  return Is(c, kNameStart);
 }
 bool IsNamePart(char c) {
-  return IsNameStart(c) || IsDigit(c) || c == '$' || c == '@';
+  return Is(c, kNameStart | kDigit | kNameOther);
 }
 bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+  return Is(c, kBlank);
 }
 
 // Scans a run delimited by quote characters, where a doubled closing quote stands for one; gives the length
