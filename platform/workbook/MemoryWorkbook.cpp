@@ -72,10 +72,15 @@ void Worksheet::State::SetValue(const Area& area, const Variant& value) {
       type == Type::Empty || type == Type::Null || (type == Type::String && value.AsString().empty());
   for (int32_t row = area.firstRow; row <= area.lastRow; ++row) {
     for (int32_t column = area.firstColumn; column <= area.lastColumn; ++column) {
+      const CellKey cell{row, column};
+      // Sheets are mostly written in reading order: a cell past the last one needs no search.
+      const bool pastLast = values.empty() || values.rbegin()->first < cell;
       if (clears) {
-        values.erase({row, column});
+        if (!pastLast) values.erase(cell);
+      } else if (pastLast) {
+        values.emplace_hint(values.end(), cell, value);
       } else {
-        values.insert_or_assign(CellKey{row, column}, value);
+        values.insert_or_assign(cell, value);
       }
     }
   }

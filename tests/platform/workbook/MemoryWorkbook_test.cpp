@@ -152,6 +152,30 @@ TEST_F(SheetTest, ValuesKeepTheirTypeAndTheEmptyTextEmptiesTheCell) {
   EXPECT_EQ(ErrorNumberOf([&] { sheet->Cells(1, 1)->Value(Variant(runtime::ObjectRef{})); }), 13);
 }
 
+// Writes in reading order take a shortcut; writes in any other order must end the same.
+TEST_F(SheetTest, CellsWrittenInAnyOrderHoldTheirLastValue) {
+  std::map<CellKey, Variant> expected;
+  const struct {
+    int32_t row, column;
+    Variant value;
+  } writes[] = {{2, 2, Variant(1.5)},     {2, 5, Variant("x")},   {1, 9, Variant(int16_t{3})},
+                {2, 5, Variant(2.5)},     {3, 1, Variant("")},    {2, 5, Variant("")},
+                {4, 4, Variant("y")},     {4, 4, Variant("z")},   {4, 4, Variant()},
+                {1, 1, Variant("first")}, {9, 9, Variant("")},    {4, 3, Variant(0.5)},
+                {4, 5, Variant(7.0)},     {2, 2, Variant::Null()}};
+  for (const auto& w : writes) {
+    sheet->Cells(w.row, w.column)->Value(w.value);
+    const bool clears =
+        w.value.IsEmpty() || w.value.IsNull() || (w.value.IsString() && w.value.AsString().empty());
+    if (clears) {
+      expected.erase({w.row, w.column});
+    } else {
+      expected.insert_or_assign({w.row, w.column}, w.value);
+    }
+    EXPECT_EQ(sheet->Values(), expected) << w.row << "," << w.column;
+  }
+}
+
 TEST_F(SheetTest, RangeSpansTheBoundingRectangleAndReadsItsFirstCell) {
   auto range = sheet->Range(*sheet->Cells(5, 4), *R(2, 6, 3, 7));
   EXPECT_EQ((Area{range->Row(), range->Column(), range->LastRow(), range->LastColumn()}), (Area{2, 4, 5, 7}));
