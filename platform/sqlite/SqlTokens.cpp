@@ -164,6 +164,10 @@ std::vector<Token> Tokenize(std::string_view sql) {
   return tokens;
 }
 
+Token TokenAt(std::string_view sql, std::size_t start) {
+  return Scan(sql, start);
+}
+
 bool IsSignificant(const Token& token) {
   return token.kind != TokenKind::Space && token.kind != TokenKind::Comment;
 }

@@ -36,6 +36,9 @@ struct Token {
 
 // Raises DialectError for a string literal, quoted name or block comment that is not closed.
 std::vector<Token> Tokenize(std::string_view sql);
+// The token that starts at start (inside sql), read as Tokenize reads it: a token's extent depends only on
+// the text from where it starts. Raises DialectError as Tokenize does.
+Token TokenAt(std::string_view sql, std::size_t start);
 
 // Neither blank nor comment.
 bool IsSignificant(const Token& token);

@@ -50,4 +50,42 @@ StatementShape ShapeOf(std::string_view sql) {
   return shape;
 }
 
+ShapeSample SampleOf(std::string_view sql, const StatementShape& shape) {
+  ShapeSample sample{std::string(sql), {}};
+  for (const Token& value : shape.values) {
+    sample.values.push_back({static_cast<std::size_t>(value.text.data() - sql.data()), value.text.size()});
+  }
+  return sample;
+}
+
+// Tokens are read from left to right, each from where it starts. With the sample's text before a value, the
+// tokens before it are the sample's: the last of them (the comparison, a blank or a comment) ends where it
+// did, for a value begins with a digit or an apostrophe either way. The value token ends where reading it
+// ends, and the sample's text after it reads as it did. So the statement has the sample's shape, and the
+// value tokens read here are its values.
+bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<Token>& values) {
+  values.clear();
+  std::size_t at = 0;
+  std::size_t copied = 0;
+  for (const ShapeSample::Span& span : sample.values) {
+    const std::string_view between(sample.text.data() + copied, span.offset - copied);
+    if (sql.substr(at, between.size()) != between || at + between.size() >= sql.size()) return false;
+    at += between.size();
+    const bool string = sample.text[span.offset] == '\'';
+    const char first = sql[at];
+    if (string ? first != '\'' : !(first >= '0' && first <= '9')) return false;
+    Token value{};
+    try {
+      value = TokenAt(sql, at);
+    } catch (const DialectError&) {
+      return false;
+    }
+    if (value.kind != (string ? TokenKind::String : TokenKind::Number) || !LiteralValue(value)) return false;
+    values.push_back(value);
+    at += value.text.size();
+    copied = span.offset + span.length;
+  }
+  return sql.substr(at) == std::string_view(sample.text).substr(copied);
+}
+
 }  // namespace velmoric::sqlite

@@ -27,4 +27,22 @@ struct StatementShape {
 // Raises DialectError, as Tokenize does, for a text that cannot be read into tokens.
 StatementShape ShapeOf(std::string_view sql);
 
+// One statement of a shape, kept so that the next ones of that shape are recognised by comparing their
+// text with it around the values, without reading all their tokens.
+struct ShapeSample {
+  struct Span {
+    std::size_t offset;
+    std::size_t length;
+  };
+  std::string text;
+  std::vector<Span> values;  // where the shape's values stand in text
+};
+
+// shape must be the shape of sql.
+ShapeSample SampleOf(std::string_view sql, const StatementShape& shape);
+
+// True when sql has the sample's shape: its text is the sample's but for the values, each a value of the
+// same kind that the shape takes out. Gives its values (views into sql) in values.
+bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<Token>& values);
+
 }  // namespace velmoric::sqlite

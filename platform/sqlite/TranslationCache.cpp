@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "sqlite/StatementShape.h"
-
 namespace velmoric::sqlite {
 namespace {
 
@@ -36,7 +34,16 @@ bool SameStatement(const ParameterizedStatement& a, const ParameterizedStatement
 TranslationCache::TranslationCache(DialectOptions options, std::size_t capacity)
     : options_(std::move(options)), capacity_(std::max<std::size_t>(capacity, 1)) {}
 
+// A statement of a shape seen before is mostly recognised by its text alone; reading its tokens for its
+// shape is left for the others.
 ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
+  std::vector<Token> values;
+  for (auto& [key, entry] : templates_) {
+    if (!entry.usable || !MatchesSample(entry.sample, sql, values)) continue;
+    entry.lastUse = ++uses_;
+    ++reuses_;
+    return Fill(entry, values);
+  }
   StatementShape shape = ShapeOf(sql);
   if (const auto found = templates_.find(shape.key); found != templates_.end()) {
     Template& entry = found->second;
@@ -46,7 +53,9 @@ ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
     return Fill(entry, shape.values);
   }
   ParameterizedStatement direct = Direct(sql);
-  Keep(std::move(shape.key), Learn(sql, shape.values, direct));
+  Template entry = Learn(sql, shape.values, direct);
+  if (entry.usable) entry.sample = SampleOf(sql, shape);
+  Keep(std::move(shape.key), std::move(entry));
   return direct;
 }
 

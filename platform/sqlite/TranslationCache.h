@@ -9,6 +9,7 @@
 
 #include "sqlite/Dialect.h"
 #include "sqlite/LiteralParameters.h"
+#include "sqlite/StatementShape.h"
 
 // The translation of a statement shape (see StatementShape), kept for the statements of the same shape that
 // follow: translating and parameterizing the report's 20 KB statements costs more than SQLite takes to run
@@ -33,6 +34,7 @@ class TranslationCache {
     bool usable = false;
     ParameterizedStatement statement;
     std::vector<std::size_t> slots;  // for each value of the shape, the index of the parameter it binds
+    ShapeSample sample;              // the statement it was learnt from, when usable
     uint64_t lastUse = 0;
   };
 

@@ -24,6 +24,26 @@ TEST_P(StatementShapeTest, TakesOutCarriedValuesOnly) {
   EXPECT_EQ(values, GetParam().valuesOfFirst);
 }
 
+std::vector<std::string> Texts(const std::vector<Token>& tokens) {
+  std::vector<std::string> texts;
+  for (const Token& token : tokens) texts.emplace_back(token.text);
+  return texts;
+}
+
+// Recognising a statement by a sample of its shape is a shortcut: it must agree with reading the shapes.
+TEST_P(StatementShapeTest, ASampleRecognisesExactlyItsShape) {
+  const std::string first = GetParam().first;
+  const std::string second = GetParam().second;
+  const ShapeSample sample = SampleOf(first, ShapeOf(first));
+  std::vector<Token> values;
+  EXPECT_TRUE(MatchesSample(sample, first, values));
+  EXPECT_EQ(Texts(values), GetParam().valuesOfFirst);
+  EXPECT_EQ(MatchesSample(sample, second, values), GetParam().sameShape);
+  if (GetParam().sameShape) {
+    EXPECT_EQ(Texts(values), Texts(ShapeOf(second).values));
+  }
+}
+
 const Case kCases[] = {
     {"AnotherEmployee",
      "SELECT a AS a FROM t WHERE t.e = 101 AND t.s = 2",
@@ -58,6 +78,14 @@ const Case kCases[] = {
     {"ValueFirstStays", "WHERE 1 = e", "WHERE 2 = e", false, {}},
     {"NoTextPassesForAValue", "WHERE e = 1 AND f = #", "WHERE e = # AND f = 1", false, {"1"}},
     {"NoValueLessPassesForOne", "WHERE e = 1", "WHERE e = #", false, {"1"}},
+    {"LeadingZeros", "WHERE e = 1 AND f = 'a'", "WHERE e = 007 AND f = ''''", true, {"1", "'a'"}},
+    {"ValueRunsOn", "WHERE e = 1 AND f = 2", "WHERE e = 1.5 AND f = 2", false, {"1", "2"}},
+    {"ValueWithExponent", "WHERE e = 1 AND f = 2", "WHERE e = 1e3 AND f = 2", false, {"1", "2"}},
+    {"StringRunsOn", "WHERE n = 'a' AND m = 1", "WHERE n = 'a'' AND m = 1'", false, {"'a'", "1"}},
+    {"LongerText", "WHERE e = 1", "WHERE e = 1 ", false, {"1"}},
+    {"ShorterText", "WHERE e = 1 ", "WHERE e = 1", false, {"1"}},
+    {"ValueAtTheEndMissing", "WHERE e = 1", "WHERE e = ", false, {"1"}},
+    {"NoValues", "SELECT a FROM t", "SELECT a FROM t", true, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatementShapeTest, testing::ValuesIn(kCases),
