@@ -7,6 +7,7 @@
 
 #include "data/SBUS.h"
 #include "data/forretnigslag.h"
+#include "host/SqlLiteral.h"
 #include "report/MainClass.h"
 #include "runtime/Strings.h"
 
@@ -29,18 +30,6 @@ struct HoursSelection {
   std::string employeeNumber;  // as SQL; per-employee mode only
   bool includeType5 = false;
 };
-
-// An employee number that is a plain integer goes in as it stands; anything else goes in as a string literal,
-// so that no text in the employee table can change what the statement does.
-bool IsPlainInteger(const std::string& text) {
-  const std::size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
-  if (first == text.size()) return false;
-  return text.find_first_not_of("0123456789", first) == std::string::npos;
-}
-
-std::string EmployeeNumberSql(const std::string& number) {
-  return IsPlainInteger(number) ? number : "'" + runtime::Replace(number, "'", "''") + "'";
-}
 
 // Transactions of type 5 are left out unless the report counts them.
 std::string TypeFiveExclusion(const HoursSelection& s, const std::string& alias) {
@@ -202,7 +191,10 @@ HoursSelection MakeSelection(const std::string& activityCondition, const std::st
                              const std::string& month, const std::string& employeeCondition, bool perEmployee,
                              int16_t employeeRow, const host::TextTable& employees, bool includeType5) {
   HoursSelection s{activityCondition, year, month, employeeCondition, perEmployee, "", includeType5};
-  if (perEmployee) s.employeeNumber = EmployeeNumberSql(employees.TextArray(1, employeeRow));
+  // An employee number that is a plain integer goes in as it stands; anything else goes in as a string
+  // literal, so that no text in the employee table can change what the statement does.
+  if (perEmployee)
+    s.employeeNumber = host::SqlLiteral(employees.TextArray(1, employeeRow), {.fraction = false});
   return s;
 }
 

@@ -1,10 +1,10 @@
 #include "db/DB.h"
 
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "host/PlatformUi.h"
+#include "host/SqlLiteral.h"
 #include "host/TextTable.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
@@ -39,26 +39,6 @@ bool IsLetter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::size_t SkipDigits(std::string_view text, std::size_t at) {
-  while (at < text.size() && IsDigit(text[at])) ++at;
-  return at;
-}
-
-// A project number goes into the batch as it was given, so it must be nothing but a number: after trimming
-// spaces an optional sign, digits, and optionally "." and more digits.
-bool IsPlainNumber(const std::string& given) {
-  const std::string text = runtime::Trim(given);
-  std::size_t at = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
-  std::size_t end = SkipDigits(text, at);
-  if (end == at) return false;
-  if (end < text.size() && text[end] == '.') {
-    at = end + 1;
-    end = SkipDigits(text, at);
-    if (end == at) return false;
-  }
-  return end == text.size();
-}
-
 // A status code becomes part of column aliases (ti<code>, ord<code>), so only letters and digits will do.
 bool IsPlainCode(const std::string& code) {
   if (code.empty()) return false;
@@ -68,22 +48,10 @@ bool IsPlainCode(const std::string& code) {
   return true;
 }
 
-bool IsDigits(const std::string& code) {
-  for (char c : code) {
-    if (!IsDigit(c)) return false;
-  }
-  return true;
-}
-
 // A status code compared with s.ShortStatus: a numeric code as it stands, any other as a text literal (a
 // code like A1 would otherwise be read as a column name).
 std::string StatusLiteral(const std::string& code) {
-  return IsDigits(code) ? code : "'" + code + "'";
-}
-
-// Text for inside single quotes: each apostrophe doubled, everything else as typed.
-std::string Quoted(const std::string& text) {
-  return runtime::Replace(text, "'", "''");
+  return host::SqlLiteral(code, {.fraction = false});
 }
 
 // The joins of one status. The code is plainly letters and digits, so it can stand inside an alias.
@@ -107,11 +75,11 @@ std::string CostJoin(const std::string& code) {
 std::string StatusPiece(int16_t mode, const std::string& code, const std::string& description) {
   switch (mode) {
     case 1:
-      return " ,ti" + code + ".Amount as '" + Quoted(description) + "' ";
+      return " ,ti" + code + ".Amount as '" + host::DoubleApostrophes(description) + "' ";
     case 2:
       return AmountJoin(code);
     case 3:
-      return " ,ord" + code + ".Cost as '" + Quoted(description) + "' ";
+      return " ,ord" + code + ".Cost as '" + host::DoubleApostrophes(description) + "' ";
     case 4:
       return CostJoin(code);
     default:
@@ -152,7 +120,12 @@ std::string DB::getClientName() {
 std::string DB::getReportData(const std::string& conf_ProsjektFra, const std::string& conf_ProsjektTil,
                               const std::string&, const std::string&) {
   host::Require(us);
-  if (!IsPlainNumber(conf_ProsjektFra) || !IsPlainNumber(conf_ProsjektTil)) return "";
+  // A project number goes into the batch as it was given, so it must be nothing but a number once the spaces
+  // around it are trimmed.
+  const host::PlainNumberForm form{.plusSign = true};
+  if (!host::IsPlainNumber(runtime::Trim(conf_ProsjektFra), form) ||
+      !host::IsPlainNumber(runtime::Trim(conf_ProsjektTil), form))
+    return "";
   const std::string statuses = getList(kStatusListSql, "_getlist", 0);
   std::string batch = "DECLARE @PosjektFra numeric;DECLARE @PosjektTil numeric; ";
   batch += "SELECT @PosjektFra = " + conf_ProsjektFra + "; ";
@@ -232,9 +205,10 @@ bool DB::saveComments(int32_t transMainRef, const std::string& comments) {
   std::string statement;
   if (countComments(transMainRef) <= 0) {
     statement = "insert into ty..TransMainDetails(ID,TransMainRef,Comments) values(" +
-                std::to_string(nextCommentId()) + "," + reference + ",'" + Quoted(comments) + "')";
+                std::to_string(nextCommentId()) + "," + reference + ",'" + host::DoubleApostrophes(comments) +
+                "')";
   } else {
-    statement = "update ty..TransMainDetails set Comments = '" + Quoted(comments) +
+    statement = "update ty..TransMainDetails set Comments = '" + host::DoubleApostrophes(comments) +
                 "' where TransMainRef=" + reference;
   }
   std::shared_ptr<host::IDatabase> db = Database(us);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "host/SqlLiteral.h"
+
 namespace velmoric::host {
 namespace {
 
@@ -14,33 +16,6 @@ std::string TrimBlanks(std::string_view text) {
   if (first == std::string_view::npos) return "";
   const auto last = text.find_last_not_of(kBlanks);
   return std::string(text.substr(first, last - first + 1));
-}
-
-// Optional minus, digits, optional "." and digits: nothing a statement could read as more than a number.
-bool IsPlainNumber(std::string_view text) {
-  std::size_t at = 0;
-  if (at < text.size() && text[at] == '-') ++at;
-  const auto digits = [&] {
-    const std::size_t start = at;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-    return at > start;
-  };
-  if (!digits()) return false;
-  if (at < text.size() && text[at] == '.') {
-    ++at;
-    if (!digits()) return false;
-  }
-  return at == text.size();
-}
-
-std::string Literal(const std::string& value) {
-  if (IsPlainNumber(value)) return value;
-  std::string quoted = "'";
-  for (char c : value) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
 }
 
 std::vector<std::string> Split(std::string_view text, std::string_view separators) {
@@ -120,13 +95,13 @@ std::string SelectionBuilder::GetCondition(const std::string& names, bool& /*opt
     for (const Item& item : criterion->items) {
       const std::string& expression = criterion->expression;
       if (!item.isRange) {
-        terms.push_back(expression + " = " + Literal(item.from));
+        terms.push_back(expression + " = " + SqlLiteral(item.from));
       } else if (item.to.empty()) {
-        terms.push_back(expression + " >= " + Literal(item.from));
+        terms.push_back(expression + " >= " + SqlLiteral(item.from));
       } else if (item.from.empty()) {
-        terms.push_back(expression + " <= " + Literal(item.to));
+        terms.push_back(expression + " <= " + SqlLiteral(item.to));
       } else {
-        terms.push_back(expression + " BETWEEN " + Literal(item.from) + " AND " + Literal(item.to));
+        terms.push_back(expression + " BETWEEN " + SqlLiteral(item.from) + " AND " + SqlLiteral(item.to));
       }
     }
     if (terms.size() == 1) {
