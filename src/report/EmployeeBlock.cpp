@@ -2,37 +2,22 @@
 #include <string>
 
 #include "report/MainClass.h"
+#include "report/SheetCells.h"
 #include "runtime/Conversions.h"
 #include "runtime/Strings.h"
 
 namespace velmoric {
 namespace {
 
+using report::CellOf;
+using report::RangeOf;
+using report::Row16;
+
 constexpr int32_t kLastColumn = 35;  // AI: day 31
 constexpr int32_t kSumColumn = 4;    // D: the month's sum; day d stands in column d + 4
 constexpr int32_t kLightGray = host::RGB(200, 200, 200);
 constexpr int32_t kDarkGray = host::RGB(150, 150, 150);
 constexpr int16_t kMonday = 2;
-
-// Block rows are 16-bit: a block reaching beyond row 32767 is an overflow.
-int16_t BlockRow(int32_t value) {
-  if (value > 32767 || value < -32768) runtime::Raise(runtime::ErrorNumber::Overflow);
-  return static_cast<int16_t>(value);
-}
-
-std::shared_ptr<host::IRange> CellOf(host::IWorksheet& sheet, int32_t row, int32_t column) {
-  std::shared_ptr<host::IRange> cell = sheet.Cells(row, column);
-  host::Require(cell);
-  return cell;
-}
-
-std::shared_ptr<host::IRange> RangeOf(host::IWorksheet& sheet, int32_t firstRow, int32_t firstColumn,
-                                      int32_t lastRow, int32_t lastColumn) {
-  std::shared_ptr<host::IRange> range =
-      sheet.Range(*CellOf(sheet, firstRow, firstColumn), *CellOf(sheet, lastRow, lastColumn));
-  host::Require(range);
-  return range;
-}
 
 void SetCell(host::IWorksheet& sheet, int32_t row, int32_t column, const runtime::Variant& value) {
   CellOf(sheet, row, column)->Value(value);
@@ -82,7 +67,7 @@ struct Section {
 // second week, beginning with the one that starts on the first Monday, is shaded as one range once it ended.
 void WriteDayHeader(host::IWorksheet& sheet, int16_t top, const std::array<int16_t, 32>& weekdays) {
   for (int32_t day = 1; day <= 31; ++day) SetCell(sheet, top + 1, day + 4, runtime::Variant(int16_t(day)));
-  const int16_t row = BlockRow(top + 2);
+  const int16_t row = Row16(top + 2);
   int32_t mondays = 0;
   int32_t weekStart = 0;
   for (int32_t day = 1; day <= 31; ++day) {
@@ -164,10 +149,10 @@ void WriteTotalFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row,
 void WriteBlockHeader(host::IWorksheet& sheet, int16_t t, int16_t lastBodyRow,
                       const std::string& employeeText, const std::array<int16_t, 32>& weekdays,
                       int16_t grouping) {
-  std::shared_ptr<host::IRange> body = RangeOf(sheet, BlockRow(t + 1), 1, lastBodyRow, kLastColumn);
+  std::shared_ptr<host::IRange> body = RangeOf(sheet, Row16(t + 1), 1, lastBodyRow, kLastColumn);
   body->HorizontalAlignment(host::xlLeft);
   body->Font().Size(8);
-  const int16_t titles = BlockRow(t + 2);
+  const int16_t titles = Row16(t + 2);
   RangeOf(sheet, titles, 1, titles, kLastColumn)->Interior().Color(kLightGray);
   RangeOf(sheet, t, 1, t, kLastColumn)->Merge();
   SetCell(sheet, t, 1, runtime::Variant("Ansatt: " + employeeText));
@@ -187,7 +172,7 @@ void WriteBlockHeader(host::IWorksheet& sheet, int16_t t, int16_t lastBodyRow,
 
 // Borders over the whole block; number formats and right alignment over the figures below the header.
 void WriteBlockFormats(host::IWorksheet& sheet, int16_t t, int16_t last) {
-  const int16_t firstFigures = BlockRow(t + 3);
+  const int16_t firstFigures = Row16(t + 3);
   RangeOf(sheet, t, 1, last, kLastColumn)->Borders().Weight(host::xlThin);
   RangeOf(sheet, firstFigures, kSumColumn, last, kSumColumn)->NumberFormat("#,##0.00_);[Red](#,##0.00)");
   RangeOf(sheet, firstFigures, 5, last, kLastColumn)->NumberFormat("#,##0.0_);[Red](#,##0.0)");
@@ -200,10 +185,10 @@ int16_t WriteSection(MainClass& report, host::IWorksheet& sheet, const Section& 
                      const char* label, bool shading) {
   const int32_t count = section.table.Rows();
   for (int32_t i = 1; i <= count; ++i)
-    WriteDataRow(sheet, BlockRow(firstRow + i - 1), BlockRow(i), section, shading);
-  const int16_t sumRow = BlockRow(firstRow + count);
+    WriteDataRow(sheet, Row16(firstRow + i - 1), Row16(i), section, shading);
+  const int16_t sumRow = Row16(firstRow + count);
   WriteSumLabel(sheet, sumRow, label);
-  if (count > 0) WriteSumFormulas(report, sheet, sumRow, firstRow, BlockRow(sumRow - 1));
+  if (count > 0) WriteSumFormulas(report, sheet, sumRow, firstRow, Row16(sumRow - 1));
   return sumRow;
 }
 
@@ -231,27 +216,27 @@ void MainClass::p_WriteEmployeeBlock(host::IWorksheet& sheet, const std::string&
                                      int16_t& blockOffset, bool shading, host::TextTable& billableInfo,
                                      host::TextTable& nonBillableInfo, int16_t grouping) {
   const Columns c = LookUpColumns(billableInfo, nonBillableInfo);
-  const int16_t t = BlockRow(startRow + blockOffset);
+  const int16_t t = Row16(startRow + blockOffset);
   const int32_t b = billable.Rows();
   const int32_t n = nonBillable.Rows();
 
-  WriteBlockHeader(sheet, t, BlockRow(t + b + n + 5), employeeText, weekdays, grouping);
-  const int16_t last = BlockRow(t + b + n + 7);
+  WriteBlockHeader(sheet, t, Row16(t + b + n + 5), employeeText, weekdays, grouping);
+  const int16_t last = Row16(t + b + n + 7);
   WriteBlockFormats(sheet, t, last);
 
-  const int16_t s1 = WriteSection(*this, sheet, BillableSection(billable, c, grouping), BlockRow(t + 3),
+  const int16_t s1 = WriteSection(*this, sheet, BillableSection(billable, c, grouping), Row16(t + 3),
                                   "Sum Fakturerbart", shading);
-  WriteBar(sheet, BlockRow(s1 + 1));
+  WriteBar(sheet, Row16(s1 + 1));
   const Section nonBillableSection{nonBillable,  c.nbActivityId, c.nbActivityName,
                                    std::nullopt, c.nbSumHours,   c.nbDay1};
   const int16_t s2 =
-      WriteSection(*this, sheet, nonBillableSection, BlockRow(s1 + 2), "Sum Ikke-Fakturerbart", shading);
-  WriteBar(sheet, BlockRow(s2 + 1));
+      WriteSection(*this, sheet, nonBillableSection, Row16(s1 + 2), "Sum Ikke-Fakturerbart", shading);
+  WriteBar(sheet, Row16(s2 + 1));
 
   WriteSumLabel(sheet, last, "Sum timer totalt");
   WriteTotalFormulas(*this, sheet, last, s1, s2);
 
-  blockOffset = BlockRow(blockOffset + b + n + 10);
+  blockOffset = Row16(blockOffset + b + n + 10);
 }
 
 }  // namespace velmoric

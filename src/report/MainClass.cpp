@@ -1,8 +1,7 @@
 #include "report/MainClass.h"
 
-#include <limits>
-
 #include "host/PlatformUi.h"
+#include "report/SheetCells.h"
 #include "runtime/Conversions.h"
 #include "runtime/Strings.h"
 #include "runtime/Utf16.h"
@@ -12,15 +11,10 @@
 namespace velmoric {
 namespace {
 
+using report::Row16;
+
 constexpr const char* kPassThroughSet = "tpr";
 constexpr const char* kClientSettingsMissing = "Feil ved henting av innloggingsår og klientnr. ";
-
-// Cursor rows are 16-bit: a row beyond 32767 is an overflow.
-int16_t CursorRow(int32_t value) {
-  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
-    runtime::Raise(runtime::ErrorNumber::Overflow);
-  return static_cast<int16_t>(value);
-}
 
 host::IDatabase& DatabaseOf(const std::shared_ptr<host::IUserContext>& user,
                             std::shared_ptr<host::IDatabase>& holder) {
@@ -67,16 +61,16 @@ void MainClass::MoveFirst() {
 }
 
 void MainClass::MoveLast() {
-  m_row = CursorRow(RecordCount());
+  m_row = Row16(RecordCount());
 }
 
 void MainClass::MoveNext() {
-  m_row = CursorRow(m_row + 1);
-  if (RecordCount() < m_row) m_row = CursorRow(RecordCount() + 1);
+  m_row = Row16(m_row + 1);
+  if (RecordCount() < m_row) m_row = Row16(RecordCount() + 1);
 }
 
 void MainClass::MovePrevious() {
-  m_row = CursorRow(m_row - 1);
+  m_row = Row16(m_row - 1);
   if (m_row < 0) m_row = 0;
 }
 

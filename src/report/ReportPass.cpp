@@ -3,6 +3,7 @@
 #include "data/SBUS.h"
 #include "host/SelectionBuilder.h"
 #include "report/MainClass.h"
+#include "report/SheetCells.h"
 #include "runtime/Conversions.h"
 #include "runtime/DateTime.h"
 #include "runtime/Strings.h"
@@ -37,6 +38,10 @@ struct MainClass::PassState {
 
 namespace {
 
+using report::CellOf;
+using report::RangeOf;
+using report::Row16;
+
 constexpr int32_t kLastColumn = 35;
 constexpr const char* kActivityCriteria = "HourActivityType|HourActivity|Year|Month";
 
@@ -51,28 +56,9 @@ struct Options {
   }
 };
 
-std::shared_ptr<host::IRange> CellOf(host::IWorksheet& sheet, int32_t row, int32_t column) {
-  std::shared_ptr<host::IRange> cell = sheet.Cells(row, column);
-  host::Require(cell);
-  return cell;
-}
-
-std::shared_ptr<host::IRange> RangeOf(host::IWorksheet& sheet, int32_t row, int32_t firstColumn,
-                                      int32_t lastColumn) {
-  std::shared_ptr<host::IRange> range =
-      sheet.Range(*CellOf(sheet, row, firstColumn), *CellOf(sheet, row, lastColumn));
-  host::Require(range);
-  return range;
-}
-
-int16_t SheetRow(int32_t value) {
-  if (value > 32767 || value < -32768) runtime::Raise(runtime::ErrorNumber::Overflow);
-  return static_cast<int16_t>(value);
-}
-
 // The pass counts employees in 16 bits, as it counts rows.
 int16_t EmployeeCount(const host::TextTable& employees) {
-  return SheetRow(employees.Rows());
+  return Row16(employees.Rows());
 }
 
 }  // namespace
@@ -149,13 +135,13 @@ void MainClass::p_WriteHeading(PassState& pass) {
       "Employee|HourActivityType|HourActivity|Customer|Order|Year|Month", o.Flag(true));
   CellOf(sheet, 3, 1)->Value(runtime::Variant("Utvalg: " + description));
 
-  std::shared_ptr<host::IRange> title = RangeOf(sheet, 1, 1, 1);
+  std::shared_ptr<host::IRange> title = RangeOf(sheet, 1, 1, 1, 1);
   title->Font().Bold(true);
   title->Font().Size(14);
-  RangeOf(sheet, 1, 1, 2)->ColumnWidth(7.5);
-  RangeOf(sheet, 1, 3, 3)->ColumnWidth(18.5);
-  RangeOf(sheet, 1, 4, 4)->ColumnWidth(9);
-  RangeOf(sheet, 1, 5, kLastColumn)->ColumnWidth(5);
+  RangeOf(sheet, 1, 1, 1, 2)->ColumnWidth(7.5);
+  RangeOf(sheet, 1, 3, 1, 3)->ColumnWidth(18.5);
+  RangeOf(sheet, 1, 4, 1, 4)->ColumnWidth(9);
+  RangeOf(sheet, 1, 5, 1, kLastColumn)->ColumnWidth(5);
 }
 
 // Day numbers past the month's end run on into the next month, so every one of the 31 columns has a weekday.
@@ -169,8 +155,8 @@ void MainClass::p_FillWeekdays(PassState& pass) {
 // The block writer replaces this text with the block heading; it stays only when the block fails.
 void MainClass::p_AnnounceBlock(PassState& pass, const std::string& employeeText) {
   host::IWorksheet& sheet = host::Require(pass.sheet);
-  const int16_t row = SheetRow(pass.startRow + pass.blockOffset);
-  std::shared_ptr<host::IRange> first = RangeOf(sheet, row, 1, 1);
+  const int16_t row = Row16(pass.startRow + pass.blockOffset);
+  std::shared_ptr<host::IRange> first = RangeOf(sheet, row, 1, row, 1);
   first->Font().Bold(true);
   first->Font().Size(10);
   CellOf(sheet, row, 1)->Value(runtime::Variant("Henter data for " + employeeText + "..."));

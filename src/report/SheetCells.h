@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "host/HostServices.h"
+#include "host/Spreadsheet.h"
+#include "runtime/Error.h"
+
+// What the report's units share about the sheet: rows (and the counts that stand for them) are held in 16
+// bits, and every cell and range the spreadsheet hands back must be set (error 91 otherwise).
+namespace velmoric::report {
+
+// Error 6 beyond 16 bits.
+inline int16_t Row16(int32_t value) {
+  if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
+    runtime::Raise(runtime::ErrorNumber::Overflow);
+  return static_cast<int16_t>(value);
+}
+
+inline std::shared_ptr<host::IRange> CellOf(host::IWorksheet& sheet, int32_t row, int32_t column) {
+  std::shared_ptr<host::IRange> cell = sheet.Cells(row, column);
+  host::Require(cell);
+  return cell;
+}
+
+// The rectangle Range(first cell, last cell); the spreadsheet is asked for the first cell first.
+inline std::shared_ptr<host::IRange> RangeOf(host::IWorksheet& sheet, int32_t firstRow, int32_t firstColumn,
+                                             int32_t lastRow, int32_t lastColumn) {
+  const std::shared_ptr<host::IRange> first = CellOf(sheet, firstRow, firstColumn);
+  const std::shared_ptr<host::IRange> last = CellOf(sheet, lastRow, lastColumn);
+  std::shared_ptr<host::IRange> range = sheet.Range(*first, *last);
+  host::Require(range);
+  return range;
+}
+
+}  // namespace velmoric::report
