@@ -1,5 +1,6 @@
 #include "util/DllRep.h"
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -16,20 +17,12 @@ using runtime::Variant;
 
 constexpr double kSecondsPerDay = 86400.0;
 
-std::string TwoDigits(int32_t value) {
-  return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
-std::string FourDigits(int32_t value) {
-  std::string text = std::to_string(value);
-  return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
-}
-
-// "dd/mm/yyyy", where "/" stands for the regional date separator; the time of day is left out.
+// "dd/mm/yyyy", where "/" stands for the regional date separator, whatever the regional date order; the time
+// of day is left out.
 std::string FormatDayMonthYear(runtime::Date date) {
-  const runtime::CivilDate civil = runtime::ToCivil(date);
-  const std::string& separator = runtime::Regional().dateSeparator;
-  return TwoDigits(civil.day) + separator + TwoDigits(civil.month) + separator + FourDigits(civil.year);
+  runtime::RegionalSettings dayFirst = runtime::Regional();
+  dayFirst.dateOrder = runtime::DateOrder::DayMonthYear;
+  return runtime::FormatDate(runtime::Date{std::floor(date.serial)}, dayFirst);
 }
 
 // A date held as such or a text that reads as one; numbers do not count as dates here.

@@ -64,6 +64,7 @@ TEST_F(DllRepDateTest, FormatDateTextUsesTheRegionalSeparator) {
   // A number is converted as a date; as a fallback it is not one.
   EXPECT_EQ(FormatDateText(Variant(int32_t{2}), Variant()), Variant("01.01.1900"));
   EXPECT_EQ(FormatDateText(Variant::Null(), Variant(45366.0)), Variant(""));
+  EXPECT_EQ(FormatDateText(Variant(runtime::Date{-657434.0}), Variant()), Variant("01.01.0100"));
 
   runtime::SetRegional(*runtime::RegionalByName("en-US"));
   const std::string separator = runtime::Regional().dateSeparator;
