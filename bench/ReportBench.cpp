@@ -1,5 +1,6 @@
 // Times the hours report on a large generated database: one block per employee, one block for everyone, and
-// a plain single-pass query that computes the same numbers, with cells written per second and peak memory.
+// plain SQLite queries that compute the same numbers, with cells written per second and peak memory. Each
+// report keeps its own workbook in the build folder, so both can be looked at afterwards.
 
 #include <sys/resource.h>
 
@@ -27,7 +28,6 @@ struct Settings {
   int64_t transactions = 1000000;
   int month = 3;
   std::string database;  // default: cached in the build folder, named after its size
-  std::string output = VELMORIC_BENCH_DATA "/bench-report.xlsx";
 };
 
 double Seconds(const std::function<void()>& work) {
@@ -60,7 +60,7 @@ void EnsureDatabase(const Settings& s) {
 }
 
 // One report run as `velmoric report` makes it, workbook file included.
-double TimeReport(const Settings& s, bool perEmployee, const char* label) {
+double TimeReport(const Settings& s, bool perEmployee, const char* label, const char* workbook) {
   ReportRequest request;
   request.database.path = s.database;
   ReportOptions options;
@@ -68,7 +68,7 @@ double TimeReport(const Settings& s, bool perEmployee, const char* label) {
   options.month = s.month;
   options.perEmployee = perEmployee;
   request.options = options;
-  request.output = s.output;
+  request.output = std::string(VELMORIC_BENCH_DATA) + "/" + workbook;
   std::ostringstream out;
   std::ostringstream err;
   const velmoric::cli::Console console{out, err, false, true};
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
   }
   try {
     EnsureDatabase(s);
-    const double perEmployee = TimeReport(s, true, "per-employee report");
-    const double allTogether = TimeReport(s, false, "all-employees report");
+    const double perEmployee = TimeReport(s, true, "per-employee report", "bench-per-employee.xlsx");
+    const double allTogether = TimeReport(s, false, "all-employees report", "bench-all-employees.xlsx");
     velmoric::bench::ReferenceTotals totals;
     const double reference = Seconds(
         [&] { totals = velmoric::bench::RunReferenceQuery(s.database, velmoric::cli::kDemoYear, s.month); });
