@@ -87,8 +87,13 @@ double TimeReport(const Settings& s, bool perEmployee, const char* label, const 
 int main(int argc, char** argv) {
   Settings s;
   CLI::App app{"velmoric_bench: times the hours report on a large generated database"};
-  app.add_option("--employees", s.employees, "Employees of a generated database")->capture_default_str();
-  app.add_option("--transactions", s.transactions, "Transactions of a generated database")
+  // The same bounds as `velmoric demo-db`, which makes the database.
+  app.add_option("--employees", s.employees, "Employees of a generated database")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  app.add_option("--transactions", s.transactions,
+                 "Transactions of a generated database (0: about two per employee and working day)")
+      ->check(CLI::Range(int64_t{0}, int64_t{100000000}))
       ->capture_default_str();
   app.add_option("--month", s.month, "Month of 2024 to report")
       ->check(CLI::Range(1, 12))
