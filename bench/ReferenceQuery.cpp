@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <stdexcept>
+#include <string>
 
 namespace velmoric::bench {
 namespace {
@@ -44,11 +46,15 @@ double Run(sqlite3* db, const char* sql, const std::string& from, const std::str
   sqlite3_bind_text(statement, 2, to.c_str(), -1, SQLITE_TRANSIENT);
   double total = 0;
   const int last = sqlite3_column_count(statement) - 1;
-  while (sqlite3_step(statement) == SQLITE_ROW) {
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     total += sqlite3_column_double(statement, last);
     ++rows;
   }
+  // A statement that stops early would make a yardstick that looks fast and sums too little.
+  const std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
   sqlite3_finalize(statement);
+  if (!error.empty()) throw std::runtime_error(error);
   return total;
 }
 
