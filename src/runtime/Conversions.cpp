@@ -292,15 +292,15 @@ std::optional<Date> TryParseDate(std::string_view text, const RegionalSettings& 
   if (year < 100) year += year < 30 ? 2000 : 1900;
   if (year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
     return std::nullopt;
-  double serial = static_cast<double>(SerialFromCivil(year, month, day));
+  double timeOfDay = 0;
   if (!timePart.empty()) {
     auto time = DigitGroups(timePart, ":");
     if (!time || time->size() < 2 || time->size() > 3) return std::nullopt;
     const int32_t h = (*time)[0], m = (*time)[1], s = time->size() == 3 ? (*time)[2] : 0;
     if (h > 23 || m > 59 || s > 59) return std::nullopt;
-    serial += (h * 3600 + m * 60 + s) / 86400.0;
+    timeOfDay = (h * 3600 + m * 60 + s) / 86400.0;
   }
-  return Date{serial};
+  return FromDayAndTime(SerialFromCivil(year, month, day), timeOfDay);
 }
 
 std::string FormatDouble(double value, const std::string& decimalSeparator) {
@@ -329,7 +329,7 @@ std::string FormatDate(Date date, const RegionalSettings& settings) {
   text = settings.dateOrder == DateOrder::YearMonthDay
              ? year + sep + TwoDigits(c.month) + sep + TwoDigits(c.day)
              : text + year;
-  const double fraction = date.serial - std::floor(date.serial);
+  const double fraction = TimeOfDay(date);
   if (fraction > 0) {
     const auto seconds = static_cast<int32_t>(std::nearbyint(fraction * 86400)) % 86400;
     text +=
@@ -425,7 +425,8 @@ Date CDate(const Variant& value) {
     }
     default: {
       const double serial = NumberOf(value);
-      if (serial < -657434.0 || serial >= 2958466.0) Raise(ErrorNumber::Overflow);
+      // From 1 January 100 (-657434 and any time of that day) to 31 December 9999.
+      if (!(serial > -657435.0 && serial < 2958466.0)) Raise(ErrorNumber::Overflow);
       return Date{serial};
     }
   }

@@ -54,12 +54,25 @@ Date DateSerial(int32_t year, int32_t month, int32_t day) {
   return Date{static_cast<double>(serial)};
 }
 
+int64_t DayNumber(Date date) {
+  return static_cast<int64_t>(std::trunc(date.serial));
+}
+
+double TimeOfDay(Date date) {
+  return std::abs(date.serial - std::trunc(date.serial));
+}
+
+Date FromDayAndTime(int64_t day, double timeOfDay) {
+  const auto whole = static_cast<double>(day);
+  return Date{day < 0 ? whole - timeOfDay : whole + timeOfDay};
+}
+
 CivilDate ToCivil(Date date) {
-  return CivilFromDays(static_cast<int64_t>(std::floor(date.serial)) + kEpoch);
+  return CivilFromDays(DayNumber(date) + kEpoch);
 }
 
 int16_t Weekday(Date date) {
-  const int64_t days = static_cast<int64_t>(std::floor(date.serial));
+  const int64_t days = DayNumber(date);
   // Day 0, 30 December 1899, was a Saturday (7).
   const int64_t index = ((days + 6) % 7 + 7) % 7;
   return static_cast<int16_t>(index + 1);

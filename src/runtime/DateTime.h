@@ -23,6 +23,13 @@ struct CivilDate {
 // platform reads two-digit years. Error 5 when the result lies outside the years 100 to 9999.
 Date DateSerial(int32_t year, int32_t month, int32_t day);
 
+// The day of a date value and its time of day (a fraction of a day). Before 30 December 1899 the serial is
+// negative and the time of day still counts on from midnight, as the platform reads its dates: -1.25 is
+// 29 December 1899, 06:00, not 28 December, 18:00.
+int64_t DayNumber(Date date);
+double TimeOfDay(Date date);
+Date FromDayAndTime(int64_t day, double timeOfDay);
+
 // The calendar date of a date value (the time of day ignored).
 CivilDate ToCivil(Date date);
 

@@ -1,6 +1,5 @@
 #include "util/DllRep.h"
 
-#include <cmath>
 #include <optional>
 #include <string>
 
@@ -22,7 +21,7 @@ constexpr double kSecondsPerDay = 86400.0;
 std::string FormatDayMonthYear(runtime::Date date) {
   runtime::RegionalSettings dayFirst = runtime::Regional();
   dayFirst.dateOrder = runtime::DateOrder::DayMonthYear;
-  return runtime::FormatDate(runtime::Date{std::floor(date.serial)}, dayFirst);
+  return runtime::FormatDate(runtime::Date{static_cast<double>(runtime::DayNumber(date))}, dayFirst);
 }
 
 // A date held as such or a text that reads as one; numbers do not count as dates here.

@@ -155,6 +155,22 @@ TEST_F(ConversionsTest, DatesFromText) {
   EXPECT_DOUBLE_EQ(CDate(Variant("01.01.2024 12:00")).serial, 45292.5);
 }
 
+// Before 30 December 1899 the serial is negative, and its fraction is still the time since that day's
+// midnight: -1.25 is 29 December 1899, 06:00.
+TEST_F(ConversionsTest, DatesBeforeTheEpochKeepTheirTimeOfDay) {
+  EXPECT_EQ(CStr(Variant(Date{-1.25})), "29.12.1899 06:00:00");
+  EXPECT_EQ(CStr(Variant(Date{-0.5})), "30.12.1899 12:00:00");
+  EXPECT_EQ(CStr(Variant(Date{-1.0})), "29.12.1899");
+  EXPECT_DOUBLE_EQ(CDate(Variant("29.12.1899 06:00")).serial, -1.25);
+  EXPECT_DOUBLE_EQ(CDate(Variant("01.01.1800 18:00")).serial, -36522.75);
+  EXPECT_EQ(CStr(CDate(Variant("01.01.1800 18:00"))), "01.01.1800 18:00:00");
+  // The first day of the calendar is whole, times included; the day before it and NaN overflow.
+  EXPECT_EQ(CStr(Variant(CDate(Variant(-657434.5)))), "01.01.0100 12:00:00");
+  EXPECT_EQ(ErrorOf([] { CDate(Variant(-657435.0)); }), ErrorNumber::Overflow);
+  EXPECT_EQ(ErrorOf([] { CDate(Variant(2958466.0)); }), ErrorNumber::Overflow);
+  EXPECT_EQ(ErrorOf([] { CDate(Variant(std::nan(""))); }), ErrorNumber::Overflow);
+}
+
 TEST_F(ConversionsTest, StrOfEveryType) {
   EXPECT_EQ(CStr(Variant()), "");
   EXPECT_EQ(CStr(Variant(true)), "True");

@@ -27,6 +27,30 @@ TEST(DateTimeTest, DateSerialRunsOnAndWeekdayCountsSundayAsOne) {
   EXPECT_EQ(DateSerial(2024, 1, 1).serial, 45292);
 }
 
+TEST(DateTimeTest, DayAndTimeOfDayOnBothSidesOfTheEpoch) {
+  const struct {
+    double serial;
+    int64_t day;
+    double timeOfDay;
+    CivilDate civil;
+    int16_t weekday;
+  } cases[] = {
+      {45292.75, 45292, 0.75, {2024, 1, 1}, 2}, {0.5, 0, 0.5, {1899, 12, 30}, 7},
+      {-0.5, 0, 0.5, {1899, 12, 30}, 7},        {-1.0, -1, 0.0, {1899, 12, 29}, 6},
+      {-1.25, -1, 0.25, {1899, 12, 29}, 6},     {-2.75, -2, 0.75, {1899, 12, 28}, 5},
+  };
+  for (const auto& c : cases) {
+    const Date date{c.serial};
+    EXPECT_EQ(DayNumber(date), c.day) << c.serial;
+    EXPECT_DOUBLE_EQ(TimeOfDay(date), c.timeOfDay) << c.serial;
+    EXPECT_EQ(ToCivil(date), c.civil) << c.serial;
+    EXPECT_EQ(Weekday(date), c.weekday) << c.serial;
+    // -0.5 and 0.5 are the same moment; the day and time give it back as 0.5.
+    const double back = c.serial == -0.5 ? 0.5 : c.serial;
+    EXPECT_DOUBLE_EQ(FromDayAndTime(c.day, c.timeOfDay).serial, back) << c.serial;
+  }
+}
+
 TEST(DateTimeTest, DateSerialOutsideTheCalendarIsAnError) {
   EXPECT_THROW(DateSerial(10000, 1, 1), Error);
   EXPECT_THROW(DateSerial(-5, 1, 1), Error);

@@ -65,6 +65,7 @@ TEST_F(DllRepDateTest, FormatDateTextUsesTheRegionalSeparator) {
   EXPECT_EQ(FormatDateText(Variant(int32_t{2}), Variant()), Variant("01.01.1900"));
   EXPECT_EQ(FormatDateText(Variant::Null(), Variant(45366.0)), Variant(""));
   EXPECT_EQ(FormatDateText(Variant(runtime::Date{-657434.0}), Variant()), Variant("01.01.0100"));
+  EXPECT_EQ(FormatDateText(Variant(runtime::Date{-1.75}), Variant()), Variant("29.12.1899"));
 
   runtime::SetRegional(*runtime::RegionalByName("en-US"));
   const std::string separator = runtime::Regional().dateSeparator;
