@@ -15,6 +15,11 @@
 namespace velmoric::cli {
 namespace {
 
+// Every command's help ends in its own exit codes; a command without them would show the program's footer,
+// whose exit code 1 speaks of reports and queries.
+constexpr const char* kQueryExitCodes =
+    "Exit codes: 0 success, 1 the query failed (the reason is on standard error), 2 usage error.";
+
 void PrintSummary(const Console& console, const std::string& path, const DemoSummary& s, bool schemaOnly) {
   if (schemaOnly) {
     console.out << "Created " << path << ": the tables without data; client year " << kDemoYear
@@ -51,6 +56,9 @@ Subcommand AddDemoCommand(CLI::App& app, CommonOptions& common) {
       "Only the tables and the user settings (client year 2024, client number 1), no demo data");
   command->add_flag("--force", *force, "Replace FILE when it exists");
   AddQuietOption(*command, common, "Print nothing on success");
+  command->footer(
+      "Exit codes: 0 the database was created, 1 writing it failed (no half-made file is left), 2 usage "
+      "error (nothing written).");
   return {command, [path, options, force, &common](const Console& console) {
             const DemoSummary summary = CreateDemoDatabase(*path, *options, *force);
             if (!common.quiet) PrintSummary(console, *path, summary, options->schemaOnly);
@@ -61,6 +69,7 @@ Subcommand AddDemoCommand(CLI::App& app, CommonOptions& common) {
 Subcommand AddClientNameCommand(CLI::App& app, CommonOptions& common) {
   auto* command = app.add_subcommand("client-name", "Print the company name of the database");
   AddDatabaseOptions(*command, common);
+  command->footer(kQueryExitCodes);
   return {command, [&common](const Console& console) { return RunClientName(common.database, console); }};
 }
 
@@ -73,6 +82,7 @@ Subcommand AddProjectReportCommand(CLI::App& app, CommonOptions& common) {
   command->add_option("--to", request->to, "Last project number")->required();
   command->add_flag("--csv", request->csv, "Print CSV instead of an aligned table");
   AddLocaleOption(*command, common);
+  command->footer(kQueryExitCodes);
   return {command, [request, &common](const Console& console) {
             request->database = common.database;
             return RunProjectReport(*request, console);
@@ -88,6 +98,7 @@ Subcommand AddSqlCommand(CLI::App& app, CommonOptions& common) {
   command->add_flag("--csv", request->csv, "Print CSV instead of an aligned table");
   command->add_flag("--write", request->writable, "Open the database for writing (read-only otherwise)");
   AddLocaleOption(*command, common);
+  command->footer(kQueryExitCodes);
   return {command, [request, &common](const Console& console) {
             request->database = common.database;
             return RunSqlCommand(*request, console);
@@ -129,8 +140,7 @@ std::optional<std::string> UnknownCommand(int argc, const char* const* argv,
 int RunCommandLine(int argc, const char* const* argv, const Console& console) {
   CLI::App app{
       "Velmoric: the monthly hours report \"Akkumulerte timer pr. ansatt/timeart/kunde/dag\" as a workbook, "
-      "and "
-      "the company and project queries, over a time-registration database.",
+      "and the company and project queries, over a time-registration database.",
       "velmoric"};
   app.require_subcommand(1);
   app.footer(

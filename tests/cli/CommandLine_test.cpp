@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "TempFolder.h"
@@ -59,6 +60,19 @@ TEST(CommandLine, HelpOnEveryLevelNamesWhatIsThere) {
     EXPECT_NE(report.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(report.err, "");
+
+  // Each command's help ends in the exit codes of that command, not in the program's footer.
+  const std::pair<const char*, const char*> footers[] = {
+      {"demo-db", "1 writing it failed"},    {"report", "1 the report failed"},
+      {"client-name", "1 the query failed"}, {"project-report", "1 the query failed"},
+      {"sql", "1 the query failed"},
+  };
+  for (const auto& [command, exitCode] : footers) {
+    const Outcome help = Velmoric({command, "--help"});
+    EXPECT_EQ(help.code, kSuccess) << command;
+    EXPECT_NE(help.out.find(exitCode), std::string::npos) << command << ": " << help.out;
+    EXPECT_EQ(help.out.find("velmoric COMMAND --help"), std::string::npos) << command;
+  }
 }
 
 class CommandLineRun : public ::testing::Test {
