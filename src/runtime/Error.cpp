@@ -11,7 +11,7 @@ std::string StandardMessage(int32_t number) {
       return "Invalid procedure call or argument";
     case ErrorNumber::Overflow:
       return "Overflow";
-    case 7:
+    case ErrorNumber::OutOfMemory:
       return "Out of memory";
     case ErrorNumber::SubscriptOutOfRange:
       return "Subscript out of range";
@@ -53,7 +53,7 @@ Error CurrentError() {
   } catch (const Error& e) {
     return e;
   } catch (const std::bad_alloc&) {
-    return Error(7);
+    return Error(ErrorNumber::OutOfMemory);
   } catch (const std::exception& e) {
     return Error(ErrorNumber::Internal, e.what());
   } catch (...) {
