@@ -85,13 +85,11 @@ std::string BuildSelectList(const host::TextTable& layout) {
   if (fieldColumn == 0 || tableColumn == 0) return "";
   const int32_t skipColumn = layout.FindColumn("skip", 1, 1);
   std::string list;
-  bool include = true;
   for (int32_t row = 2; row <= layout.Rows(); ++row) {
     const std::string field = layout.TextArray(fieldColumn, row);
     if (field.empty()) continue;
     if (!list.empty()) list += ",";
-    if (skipColumn > 0) include = !IsSkipped(layout.TextArray(skipColumn, row));
-    if (!include) {
+    if (skipColumn > 0 && IsSkipped(layout.TextArray(skipColumn, row))) {
       list += "null";
     } else {
       list += layout.TextArray(tableColumn, row).empty() ? "NULL" : field;
