@@ -51,7 +51,9 @@ class Walker {
       level.columnStart = i + 1;
     } else if (t.kind == TokenKind::Identifier) {
       Keyword(i);
-    } else if (level.clause == Clause::Condition && LiteralValue(t) && previous_ != npos &&
+    } else if (t.kind == TokenKind::Variable) {
+      afterVariable_ = true;
+    } else if (!afterVariable_ && level.clause == Clause::Condition && LiteralValue(t) && previous_ != npos &&
                IsComparison(tokens_[previous_])) {
       candidates_.push_back(i);
     }
@@ -100,6 +102,9 @@ class Walker {
   const std::vector<Token>& tokens_;
   std::vector<Level> levels_{1};
   std::size_t previous_ = npos;
+  // SQLite numbers a @variable one past the largest parameter number before it, so from the first one on a
+  // ?k of ours could stand for the same parameter as a variable.
+  bool afterVariable_ = false;
   std::vector<std::size_t> candidates_;
   std::vector<Span> unaliased_;
 };

@@ -21,7 +21,8 @@ struct ParameterizedStatement {
 // Takes out the whole-number and string literals that are compared (=, <>, <, <=, >, >=) in a WHERE, ON or
 // HAVING clause of a SELECT statement; a bound value compares exactly as the literal does. Literals stay
 // where taking them out could show: in a select-list column without an alias (its name is its text), and in
-// any statement that is not a SELECT.
+// any statement that is not a SELECT. They stay, too, after a @variable of a batch, whose parameter number
+// SQLite gives by its place in the text.
 ParameterizedStatement ParameterizeLiterals(std::string_view sqliteSql);
 
 // The value a literal token is bound with when it becomes a parameter: a whole number that fits 64 bits, or

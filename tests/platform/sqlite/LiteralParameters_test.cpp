@@ -45,6 +45,10 @@ const Case kCases[] = {
      "SELECT a AS a FROM t WHERE b = 1.5 AND c = -2 AND d = 'x''y' AND e = x'00'",
      "SELECT a AS a FROM t WHERE b = 1.5 AND c = -2 AND d = ?1 AND e = x'00'",
      {std::string("x'y")}},
+    {"AfterAVariableStay",
+     "SELECT a AS a FROM t WHERE b = 1 AND c BETWEEN @From AND @To AND d = 2",
+     "SELECT a AS a FROM t WHERE b = ?1 AND c BETWEEN @From AND @To AND d = 2",
+     {int64_t{1}}},
     {"NotASelect", "UPDATE t SET a = 1 WHERE b = 2", "UPDATE t SET a = 1 WHERE b = 2", {}},
 };
 

@@ -228,6 +228,18 @@ TEST_F(SqliteDatabaseTest, ProjectReportBatchBindsItsVariables) {
                           "_getlist"));
 }
 
+// SQLite numbers a named parameter after the largest number so far, so a variable that stands before a
+// compared literal would share its number with it.
+TEST_F(SqliteDatabaseTest, VariablesBeforeComparedValuesKeepTheirOwnValues) {
+  ASSERT_TRUE(
+      db_.RunSql("DECLARE @Fra numeric;DECLARE @Til numeric; SELECT @Fra = 150; SELECT @Til = 300; "
+                 "select d.DimTall as 'Nr' from y..dimensjon as d where (d.DimTall between @Fra and "
+                 "@Til) and d.DimType = 1 order by d.DimTall",
+                 "s"))
+      << db_.m_error();
+  EXPECT_EQ(Rows("s"), "200" + R + "300");
+}
+
 TEST_F(SqliteDatabaseTest, GetSqlGivesTheFirstValueOrTheDefault) {
   const runtime::Variant def("none");
   EXPECT_EQ(db_.GetSql("select [Amount] as it from ty..TransMain", "it", def), runtime::Variant(7.5));
