@@ -52,11 +52,7 @@ class FakeDatabase : public host::IDatabase {
   // host::IDatabase
   bool RunSql(const std::string& sql, const std::string& setName) override {
     log_->Record("db", "RunSql", {sql, setName});
-    Outcome outcome{true, {}, ""};
-    if (!outcomes_.empty()) {
-      outcome = outcomes_.front();
-      outcomes_.pop_front();
-    }
+    Outcome outcome = NextOutcome();
     if (!outcome.ok) {
       error_ = outcome.error;
       return false;
@@ -117,12 +113,7 @@ class FakeDatabase : public host::IDatabase {
   }
   std::string schemaInfo(int32_t kind) override {
     log_->Record("db", "schemaInfo", {kind});
-    Outcome outcome{true, {}, ""};
-    if (!outcomes_.empty()) {
-      outcome = outcomes_.front();
-      outcomes_.pop_front();
-    }
-    open_[schemaSetName_] = outcome.result;
+    open_[schemaSetName_] = NextOutcome().result;
     return schemaSetName_;
   }
   std::string Execute(std::string& sql) override {
@@ -144,6 +135,14 @@ class FakeDatabase : public host::IDatabase {
     FakeResult result;
     std::string error;
   };
+
+  // The next scripted outcome; an empty successful result when none is left.
+  Outcome NextOutcome() {
+    if (outcomes_.empty()) return {true, {}, ""};
+    Outcome outcome = std::move(outcomes_.front());
+    outcomes_.pop_front();
+    return outcome;
+  }
 
   const FakeResult& Open(const std::string& setName) const {
     auto found = open_.find(setName);
