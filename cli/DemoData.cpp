@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "cli/Console.h"
 #include "cli/DemoCatalog.h"
+#include "cli/OutputFile.h"
 #include "cli/SqliteWriter.h"
 #include "sqlite/Schema.h"
 
@@ -275,15 +277,12 @@ DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& optio
   if (fs::exists(path, error) && !replace) {
     throw UsageError(path + " already exists; use --force to replace it");
   }
-  if (fs::is_directory(path, error)) throw UsageError(path + " is a folder");
-  const fs::path target(path);
-  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::is_directory(parent, error)) throw UsageError("folder " + parent.string() + " does not exist");
+  RequireOutputLocation(path, "demo-db");
   const std::string temporary = path + ".partial";
   fs::remove(temporary, error);
   try {
     const DemoSummary summary = WriteDemo(temporary, options);
-    fs::rename(temporary, target);
+    fs::rename(temporary, path);
     return summary;
   } catch (...) {
     fs::remove(temporary, error);

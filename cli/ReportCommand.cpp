@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/LoggingDatabase.h"
+#include "cli/OutputFile.h"
 #include "cli/UserContext.h"
 #include "console/ConsoleProgress.h"
 #include "console/ConsoleUi.h"
@@ -30,13 +31,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // An output file must go into an existing folder and never over the database it is made from.
 void CheckOutputPath(const std::string& path, const std::string& option, const DatabaseFile& database) {
-  if (path.empty()) throw UsageError(option + " needs a file name");
-  std::error_code error;
-  if (fs::is_directory(path, error)) throw UsageError(option + ": " + path + " is a folder");
-  const fs::path target(path);
-  const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::is_directory(parent, error))
-    throw UsageError(option + ": folder " + parent.string() + " does not exist");
+  RequireOutputLocation(path, option);
   if (SameFile(path, database.path)) throw UsageError(option + ": " + path + " is the database file itself");
   for (const auto& [prefix, attached] : database.attachments) {
     if (SameFile(path, attached)) throw UsageError(option + ": " + path + " is an attached database file");

@@ -146,6 +146,7 @@ TEST_F(DemoDataTest, AnExistingFileIsKeptUnlessReplacingIsAsked) {
   EXPECT_EQ(Query(path, "SELECT COUNT(*) FROM tl_Employee"), "1");
   EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
   EXPECT_THROW(CreateDemoDatabase(folder.File("no/such/folder/demo.db"), small, false), UsageError);
+  EXPECT_THROW(CreateDemoDatabase("", small, false), UsageError) << "an empty name is a usage error";
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The checks on a file a command is about to write, made before anything runs, so that a mistyped name is a
+// usage error that writes nothing rather than a run that fails at its end.
+namespace velmoric::cli {
+
+// Raises UsageError when path is empty, names a folder, or lies in a folder that does not exist. Each message
+// begins with what, the option or command the name was given to ("-o", "demo-db").
+void RequireOutputLocation(const std::string& path, const std::string& what);
+
+}  // namespace velmoric::cli
