@@ -12,9 +12,6 @@ struct Span {
   std::size_t end;  // one past the last token
 };
 
-bool IsNameToken(const Token& t) {
-  return t.kind == TokenKind::Identifier || t.kind == TokenKind::Quoted;
-}
 bool IsValueToken(const Token& t) {
   return t.kind == TokenKind::String || t.kind == TokenKind::Number || t.kind == TokenKind::Variable;
 }

@@ -60,10 +60,6 @@ std::optional<int64_t> WholeNumber(const Token* t) {
   return value;
 }
 
-bool IsNameToken(const Token& t) {
-  return t.kind == TokenKind::Identifier || t.kind == TokenKind::Quoted;
-}
-
 // column: name(.name)*, written without blanks.
 bool ReadColumn(const std::vector<Token>& tokens, Reader& reader, DateTerm& term) {
   const Token* first = reader.Next();
@@ -76,9 +72,7 @@ bool ReadColumn(const std::vector<Token>& tokens, Reader& reader, DateTerm& term
     term.column += "." + NameValue(tokens[i]);
   }
   term.columnEnd = i + 1;
-  for (char& c : term.column) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  term.column = LowerAscii(term.column);
   while (reader.Position() < term.columnEnd) reader.Next();
   return true;
 }

@@ -10,17 +10,6 @@
 namespace velmoric::sqlite {
 namespace {
 
-bool IsNameToken(const Token& t) {
-  return t.kind == TokenKind::Identifier || t.kind == TokenKind::Quoted;
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A name as SQLite reads it: plain names stay, [bracketed] ones take double quotes.
 std::string NameText(const Token& t) {
   return t.kind == TokenKind::Quoted ? QuoteName(NameValue(t)) : std::string(t.text);

@@ -3,7 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <string_view>
+
+#include "sqlite/SqlTokens.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -22,14 +23,6 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value
     rc = sqlite3_bind_null(statement, index);
   }
   if (rc != SQLITE_OK) throw StatementError(sqlite3_errmsg(db));
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
 }
 
 const SqlValue& VariableValue(const char* name, const std::map<std::string, SqlValue>& variables) {

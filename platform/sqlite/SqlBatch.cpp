@@ -15,13 +15,6 @@ struct DeclaredType {
   int scale = 0;
 };
 
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 bool IsOneOf(const std::string& name, std::initializer_list<std::string_view> names) {
   for (std::string_view n : names) {
     if (name == n) return true;
@@ -174,7 +167,7 @@ void BatchReader::Declare(Cursor& c) {
     const Token* variable = c.Next();
     if (!variable || variable->kind != TokenKind::Variable)
       throw DialectError("DECLARE must name a @variable.");
-    const std::string name = LowerAscii(std::string(variable->text));
+    const std::string name = LowerAscii(variable->text);
     c.TakeWord("AS");
     types_[name] = Type(c);
     batch_.variables[name] = std::monostate{};
@@ -218,7 +211,7 @@ void BatchReader::Assign(Cursor& c, bool several) {
     const Token* variable = c.Next();
     if (!variable || variable->kind != TokenKind::Variable || !c.TakeSymbol("="))
       throw DialectError("Cannot read the assignment \"" + statement + "\".");
-    const std::string name = LowerAscii(std::string(variable->text));
+    const std::string name = LowerAscii(variable->text);
     if (!types_.count(name))
       throw DialectError("Must declare the scalar variable \"" + std::string(variable->text) + "\".");
     auto [value, text] = Literal(c, name, statement);

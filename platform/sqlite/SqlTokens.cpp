@@ -190,6 +190,10 @@ bool IsSymbol(const Token& token, std::string_view symbol) {
   return true;
 }
 
+bool IsNameToken(const Token& token) {
+  return token.kind == TokenKind::Identifier || token.kind == TokenKind::Quoted;
+}
+
 bool IsComparison(const Token& token) {
   if (token.kind != TokenKind::Symbol) return false;
   const std::string_view s = token.text;
@@ -258,6 +262,14 @@ std::string UpperAscii(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return upper;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 }  // namespace velmoric::sqlite

@@ -45,6 +45,8 @@ bool IsSignificant(const Token& token);
 // An identifier spelled like word, in any letter case (word in upper case).
 bool IsWord(const Token& token, std::string_view upperWord);
 bool IsSymbol(const Token& token, std::string_view symbol);
+// A plain or a quoted name.
+bool IsNameToken(const Token& token);
 // A comparison operator: = == <> != < <= > >=.
 bool IsComparison(const Token& token);
 
@@ -65,7 +67,9 @@ std::size_t PrevSignificant(const std::vector<Token>& tokens, std::size_t index)
 std::size_t MatchingClose(const std::vector<Token>& tokens, std::size_t open);
 std::size_t MatchingOpen(const std::vector<Token>& tokens, std::size_t close);
 
-// ASCII upper case, for keyword comparisons.
+// ASCII letter case, for keywords and for names, which SQL Server and SQLite both compare without regard to
+// the case of ASCII letters.
 std::string UpperAscii(std::string_view text);
+std::string LowerAscii(std::string_view text);
 
 }  // namespace velmoric::sqlite

@@ -8,6 +8,7 @@
 #include "sqlite/ResultSet.h"
 #include "sqlite/RunStatement.h"
 #include "sqlite/SqlBatch.h"
+#include "sqlite/SqlTokens.h"
 #include "sqlite/StatementCache.h"
 #include "sqlite/TranslationCache.h"
 
@@ -30,13 +31,6 @@ constexpr int32_t kSchemaTables = 20;
 const std::vector<std::string>& StandardPrefixes() {
   static const std::vector<std::string> prefixes = {"c", "t", "ty", "y"};
   return prefixes;
-}
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 // A schema name that can stand in SQL unquoted: letters, digits and _ not starting with a digit.

@@ -39,5 +39,10 @@ TEST(SqlTokensTest, ReadsEveryKindOfToken) {
   for (const auto& c : cases) EXPECT_EQ(Read(c.sql), c.tokens) << c.sql;
 }
 
+TEST(SqlTokensTest, LetterCaseChangesAsciiLettersOnly) {
+  EXPECT_EQ(UpperAscii("@Fra_1 \xC3\xA6"), "@FRA_1 \xC3\xA6");
+  EXPECT_EQ(LowerAscii("@FRA_1 \xC3\x86"), "@fra_1 \xC3\x86");
+}
+
 }  // namespace
 }  // namespace velmoric::sqlite
