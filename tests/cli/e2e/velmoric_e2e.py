@@ -102,11 +102,3 @@ def employees(db):
     with sqlite3.connect("file:%s?mode=ro" % db, uri=True) as con:
         return dict(con.execute(
             "SELECT e.EmployeeNumber, n.Name FROM tl_Employee e LEFT JOIN c_Name n ON n.ID = e.NameID"))
-
-
-def python_has_openpyxl():
-    try:
-        import openpyxl  # noqa: F401
-        return True
-    except ImportError:
-        return False
