@@ -26,9 +26,10 @@ struct DemoSummary {
 
 inline constexpr int kDemoYear = 2024;
 
-// Writes a new database file at path. An existing file is refused (UsageError) unless replace is true. The
-// file is built under a temporary name beside it and renamed at the end, so a failure (std::runtime_error)
-// leaves no half-made file and an existing one untouched.
+// Writes a new database file at path. Raises UsageError for an existing file unless replace is true, and
+// always for a name that is empty, a folder, or in a folder that does not exist. The file is built under a
+// temporary name beside it and renamed at the end, so a failure (std::runtime_error) leaves no half-made file
+// and an existing one untouched.
 DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& options, bool replace);
 
 }  // namespace velmoric::cli
