@@ -29,6 +29,17 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, error);
 }
 
+// Two names of a file that need not exist yet, compared as the paths they resolve to.
+bool SamePlace(const std::string& a, const std::string& b) {
+  const auto resolved = [](const std::string& name) {
+    std::error_code error;
+    const fs::path path = fs::weakly_canonical(fs::absolute(name, error), error);
+    return error ? fs::path() : path;
+  };
+  const fs::path first = resolved(a);
+  return !first.empty() && first == resolved(b);
+}
+
 // An output file must go into an existing folder and never over the database it is made from.
 void CheckOutputPath(const std::string& path, const std::string& option, const DatabaseFile& database) {
   RequireOutputLocation(path, option);
@@ -96,7 +107,12 @@ console::ProgressStyle ProgressStyleOf(const Console& console) {
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
   const std::string params = ParamsOf(request);
   CheckOutputPath(request.output, "-o", request.database);
-  if (!request.sqlLog.empty()) CheckOutputPath(request.sqlLog, "--sql-log", request.database);
+  if (!request.sqlLog.empty()) {
+    CheckOutputPath(request.sqlLog, "--sql-log", request.database);
+    // The workbook is saved after the log is written and would take its place.
+    if (SamePlace(request.sqlLog, request.output))
+      throw UsageError("--sql-log: " + request.sqlLog + " is the workbook file (-o)");
+  }
   const auto database = OpenDatabaseFile(request.database);
   RequireTables(*database, request.database.path, ReportTables());
 

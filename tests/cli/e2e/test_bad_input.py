@@ -70,6 +70,7 @@ class UsageErrors(unittest.TestCase):
             (["report", "--db", ws.db, *MONTH, "--locale", "xx-XX"], "--locale"),
             (["report", "--db", ws.db, *MONTH, "--attach", "q=" + ws.db], "--attach"),
             (["report", "--db", ws.db, *MONTH, "--sql-log", ws.db], "is the database file itself"),
+            (["report", "--db", ws.db, *MONTH, "--sql-log", ws.path("never.xlsx")], "is the workbook file"),
             (["project-report", "--db", ws.db, "--from", "1; DROP TABLE Trans", "--to", "2"], "--from"),
             (["client-name", "--db", ws.path("missing.db")], "does not exist"),
             (["sql", "--db", ws.path("missing.db"), "SELECT 1"], "does not exist"),
