@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
-
 #include "sqlite/SqlTokens.h"
 
 namespace velmoric::sqlite {
@@ -25,7 +23,15 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value
   if (rc != SQLITE_OK) throw StatementError(sqlite3_errmsg(db));
 }
 
-const SqlValue& VariableValue(const char* name, const std::map<std::string, SqlValue>& variables) {
+// The value of the parameter at index by the name SQLite gives it: ?k (at index k) the numbered value, @name
+// the batch variable. A parameter takes the number after the largest one before it, so a name that stands
+// before ?k in the text can hold k, and the name, not the number, then says what the parameter is.
+const SqlValue& ParameterValue(sqlite3_stmt* statement, int index, const std::vector<SqlValue>& numbered,
+                               const std::map<std::string, SqlValue>& variables) {
+  const char* name = sqlite3_bind_parameter_name(statement, index);
+  if (name && name[0] == '?' && static_cast<std::size_t>(index) <= numbered.size()) {
+    return numbered[static_cast<std::size_t>(index) - 1];
+  }
   if (name && name[0] == '@') {
     const auto found = variables.find(LowerAscii(name));
     if (found != variables.end()) return found->second;
@@ -82,14 +88,8 @@ struct ResetOnExit {
 ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
                        const std::map<std::string, SqlValue>& variables) {
   ResetOnExit reset{statement};
-  // ?1 ... ?n stand in the text for numbered[0 ... n - 1], so they hold the first n places; named parameters
-  // come after them.
   const int count = sqlite3_bind_parameter_count(statement);
-  const int numberedCount = std::min(count, static_cast<int>(numbered.size()));
-  for (int i = 1; i <= numberedCount; ++i) Bind(db, statement, i, numbered[static_cast<std::size_t>(i) - 1]);
-  for (int i = numberedCount + 1; i <= count; ++i) {
-    Bind(db, statement, i, VariableValue(sqlite3_bind_parameter_name(statement, i), variables));
-  }
+  for (int i = 1; i <= count; ++i) Bind(db, statement, i, ParameterValue(statement, i, numbered, variables));
   ResultSet result = EmptyResult(statement);
   const int columns = sqlite3_column_count(statement);
   int rc;

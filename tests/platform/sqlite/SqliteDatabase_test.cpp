@@ -135,6 +135,9 @@ TEST_F(SqliteDatabaseTest, FailingStatementsReturnFalseWithTheReason) {
        "A batch can hold only one statement besides DECLARE and SELECT @variable = value."},
       {"SELECT @x", "Must declare the scalar variable \"@x\"."},
       {"SELECT :x", "The statement holds the parameter \":x\", which has no value."},
+      // SQLite gives :x the number of the ?1 that a compared value after it becomes.
+      {"SELECT ID FROM ty..TransMain WHERE ID = :x AND tl_EmployeeRef = 101",
+       "The statement holds the parameter \":x\", which has no value."},
       {"", "There is no statement to run."},
   };
   for (const Case& c : cases) {
