@@ -8,9 +8,10 @@
 
 // The report sends a few statements a thousand times over, each time for another employee: the same 20 KB of
 // text with another number in its conditions. A whole number or string literal that stands alone after a
-// comparison operator passes through the dialect unchanged and becomes a bound parameter, so what the
-// translation makes of the statement does not depend on its value. A statement's shape is its text with
-// those values taken out: statements of one shape share one translation (see TranslationCache).
+// comparison operator passes through the dialect unchanged, and whether it becomes a bound parameter depends
+// on where it stands, not on what it is: what the translation makes of the statement does not depend on its
+// value. A statement's shape is its text with those values taken out: statements of one shape share one
+// translation (see TranslationCache).
 //
 // A comparison that follows a closing parenthesis keeps its value in the shape: DATEPART(DAY, d) = 1 is one
 // of them, and the dialect turns its value into a date.
