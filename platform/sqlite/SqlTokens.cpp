@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "host/SqlLiteral.h"
+
 namespace velmoric::sqlite {
 namespace {
 
@@ -219,9 +221,7 @@ std::string QuoteName(std::string_view name) {
 }
 
 std::string QuoteString(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  return quoted + "'";
+  return "'" + host::DoubleApostrophes(text) + "'";
 }
 
 std::size_t NextSignificant(const std::vector<Token>& tokens, std::size_t index) {
