@@ -5,31 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "data/HoursQueries.h"
+
 #include "data/SBUS.h"
-#include "data/forretnigslag.h"
-#include "host/SqlLiteral.h"
-#include "report/MainClass.h"
 #include "runtime/Strings.h"
 
-namespace velmoric {
+namespace velmoric::HoursQueries {
 namespace {
 
 using SBUS::AddLine;
 
 constexpr int kDaysInLongestMonth = 31;
-constexpr int16_t kPerCustomer = 1;
-constexpr int16_t kPerOrder = 2;
-
-// The selection every line of a statement shares.
-struct HoursSelection {
-  std::string activityCondition;  // may hold <~~ActivityRef~~>
-  std::string year;
-  std::string month;
-  std::string employeeCondition;  // may hold <~~EmployeeNumber~~>
-  bool perEmployee = false;
-  std::string employeeNumber;  // as SQL; per-employee mode only
-  bool includeType5 = false;
-};
 
 // Transactions of type 5 are left out unless the report counts them.
 std::string TypeFiveExclusion(const HoursSelection& s, const std::string& alias) {
@@ -77,6 +63,8 @@ void AddOuterJoinsEnd(std::string& sql) {
   AddLine(sql, "LEFT JOIN t..ActivityTypes AS at ON at.ActivityType = a.ActivityType");
 }
 
+}  // namespace
+
 std::string NonBillableStatement(const HoursSelection& s) {
   std::string sql;
   AddLine(
@@ -101,6 +89,8 @@ std::string NonBillableStatement(const HoursSelection& s) {
                    " tm.ActivitiesRef, a.ActivityName");
   return sql;
 }
+
+namespace {
 
 // What the grouping of the billable statement decides.
 struct BillableGrouping {
@@ -148,8 +138,8 @@ BillableGrouping GroupingFor(int16_t grouping, bool includeWithoutOrder) {
   return Ungrouped();
 }
 
-std::string BillableStatement(const HoursSelection& s, const std::string& customerOrderCondition,
-                              const BillableGrouping& g) {
+std::string Billable(const HoursSelection& s, const std::string& customerOrderCondition,
+                     const BillableGrouping& g) {
   std::string sql;
   AddLine(sql, "SELECT" + g.selectColumns +
                    " tm.ActivitiesRef AS ActivityID, ISNULL(SUM(ti.Amount),0) AS SumHours");
@@ -175,51 +165,11 @@ std::string BillableStatement(const HoursSelection& s, const std::string& custom
   return sql;
 }
 
-// Runs a statement with field info: the field-info text goes into fieldInfo, the rows text is returned.
-// A statement the database rejects must not pass for a month without hours.
-std::string RunHoursStatement(const std::shared_ptr<host::IUserContext>& us, const std::string& sql,
-                              host::TextTable& fieldInfo) {
-  std::string fieldInfoText;
-  std::string failure;
-  std::string rows = forretnigslag::QueryToText(sql, us, true, fieldInfoText, &failure);
-  fieldInfo.TableText(fieldInfoText);
-  if (!failure.empty()) throw host::DatabaseFailure(failure);
-  return rows;
-}
-
-HoursSelection MakeSelection(const std::string& activityCondition, const std::string& year,
-                             const std::string& month, const std::string& employeeCondition, bool perEmployee,
-                             int16_t employeeRow, const host::TextTable& employees, bool includeType5) {
-  HoursSelection s{activityCondition, year, month, employeeCondition, perEmployee, "", includeType5};
-  // An employee number that is a plain integer goes in as it stands; anything else goes in as a string
-  // literal, so that no text in the employee table can change what the statement does.
-  if (perEmployee)
-    s.employeeNumber = host::SqlLiteral(employees.TextArray(1, employeeRow), {.fraction = false});
-  return s;
-}
-
 }  // namespace
 
-std::string MainClass::p_GetNonBillableData(const std::string& activityCondition, const std::string& year,
-                                            const std::string& month, const std::string& employeeCondition,
-                                            bool perEmployee, int16_t employeeRow, host::TextTable& employees,
-                                            host::TextTable& fieldInfo, bool includeType5) {
-  const HoursSelection s = MakeSelection(activityCondition, year, month, employeeCondition, perEmployee,
-                                         employeeRow, employees, includeType5);
-  return RunHoursStatement(us, NonBillableStatement(s), fieldInfo);
+std::string BillableStatement(const HoursSelection& s, const std::string& customerOrderCondition,
+                              int16_t grouping, bool includeWithoutOrder) {
+  return Billable(s, customerOrderCondition, GroupingFor(grouping, includeWithoutOrder));
 }
 
-std::string MainClass::p_GetBillableData(const std::string& activityCondition, const std::string& year,
-                                         const std::string& month, const std::string& employeeCondition,
-                                         const std::string& customerOrderCondition, bool perEmployee,
-                                         int16_t employeeRow, host::TextTable& employees,
-                                         host::TextTable& fieldInfo, int16_t grouping, bool includeType5,
-                                         bool includeWithoutOrder) {
-  const HoursSelection s = MakeSelection(activityCondition, year, month, employeeCondition, perEmployee,
-                                         employeeRow, employees, includeType5);
-  return RunHoursStatement(
-      us, BillableStatement(s, customerOrderCondition, GroupingFor(grouping, includeWithoutOrder)),
-      fieldInfo);
-}
-
-}  // namespace velmoric
+}  // namespace velmoric::HoursQueries

@@ -67,7 +67,7 @@ class MainClass {
   runtime::Variant p_FieldValue(const std::string& fieldName, const runtime::Variant& def);
   runtime::Variant p_LookupSql(const std::string& qualifiedName, const runtime::Variant& def);
 
-  // The hours statements (HoursQueries.cpp): build, run, put the field-info text into fieldInfo and return
+  // The hours statements (HoursData.cpp): build, run, put the field-info text into fieldInfo and return
   // the rows text. A statement the database rejects raises host::DatabaseFailure with the database's reason.
   std::string p_GetNonBillableData(const std::string& activityCondition, const std::string& year,
                                    const std::string& month, const std::string& employeeCondition,
