@@ -66,10 +66,10 @@ std::vector<std::string> FieldNames(host::IDatabase& db, const std::string& setN
 }  // namespace
 
 std::string QueryToText(const std::string& sql, const std::shared_ptr<host::IUserContext>& us,
-                        bool withFieldInfo, std::string& fieldInfoText, std::string* failure) {
-  if (failure) failure->clear();
+                        bool withFieldInfo, std::string& fieldInfoText, OnFailure onFailure) {
   if (!us) {
-    if (failure) *failure = runtime::StandardMessage(runtime::ErrorNumber::ObjectNotSet);
+    if (onFailure == OnFailure::Raise)
+      throw host::DatabaseFailure(runtime::StandardMessage(runtime::ErrorNumber::ObjectNotSet));
     return "";
   }
   const std::string setName = kSetName;
@@ -94,7 +94,7 @@ std::string QueryToText(const std::string& sql, const std::shared_ptr<host::IUse
     if (!rows && reason.empty()) reason = PendingReason();
     CloseQuietly(db.get(), setName);
   }
-  if (failure) *failure = reason;
+  if (!reason.empty() && onFailure == OnFailure::Raise) throw host::DatabaseFailure(reason);
   return rows.value_or("");
 }
 

@@ -14,15 +14,20 @@ namespace velmoric::forretnigslag {
 // The one result-set name the query runner uses.
 inline constexpr const char* kSetName = "navnet pa recordsettet";
 
+// What a query that gave no result does: the runner's own rule is to hand back empty text; a caller that must
+// tell a failed query from an empty one asks for the failure to be raised as host::DatabaseFailure instead.
+enum class OnFailure { ReturnEmpty, Raise };
+
 // The rows text of sql, run under kSetName, which is closed before and after; empty without a user context or
 // after a failure. With withFieldInfo the field-info table's text goes into fieldInfoText; otherwise, and
-// when the run fails before the field info is read, fieldInfoText stays as passed. When failure is given it
-// receives the reason a query gave no result (the database's m_error after a rejected statement, the
-// description of an error a host call raised, the text of error 91 without a user context) and stays empty
-// for one that ran, so that a caller can tell a failed query from an empty one. A failing close after the
-// rows were read loses nothing and is no failure.
+// when the run fails before the field info is read, fieldInfoText stays as passed. With OnFailure::Raise a
+// query that gave no result raises host::DatabaseFailure carrying the reason (the database's m_error after a
+// rejected statement, the description of an error a host call raised, the text of error 91 without a user
+// context), after the set is closed. A failing close after the rows were read loses nothing and is no
+// failure.
 std::string QueryToText(const std::string& sql, const std::shared_ptr<host::IUserContext>& us,
-                        bool withFieldInfo, std::string& fieldInfoText, std::string* failure = nullptr);
+                        bool withFieldInfo, std::string& fieldInfoText,
+                        OnFailure onFailure = OnFailure::ReturnEmpty);
 // Header "db field", "name", "datatype", "label", then row i + 1 for field i. False on any failure.
 bool FieldInfoToTable(host::IDatabase& db, const std::string& setName, host::TextTable& table);
 // Header "db field", "name", "label", then row i + 1 for field i. False on any failure.

@@ -19,10 +19,9 @@ using HoursQueries::HoursSelection;
 std::string RunHoursStatement(const std::shared_ptr<host::IUserContext>& us, const std::string& sql,
                               host::TextTable& fieldInfo) {
   std::string fieldInfoText;
-  std::string failure;
-  std::string rows = forretnigslag::QueryToText(sql, us, true, fieldInfoText, &failure);
+  std::string rows =
+      forretnigslag::QueryToText(sql, us, true, fieldInfoText, forretnigslag::OnFailure::Raise);
   fieldInfo.TableText(fieldInfoText);
-  if (!failure.empty()) throw host::DatabaseFailure(failure);
   return rows;
 }
 

@@ -31,11 +31,23 @@ class QueryToTextTest : public ::testing::Test {
   static FakeResult Hours() { return {{"ActivityID", "SumHours"}, {"int"}, {{"10", "7,5"}, {"11", "2"}}}; }
 };
 
+// The reason a query that must not pass for an empty one raises, or "" when it ran; rows gets its text.
+std::string RaisedReason(const std::string& sql, const std::shared_ptr<host::IUserContext>& us,
+                         std::string& fieldInfo, std::string& rows) {
+  rows = "not set";
+  try {
+    rows = QueryToText(sql, us, true, fieldInfo, OnFailure::Raise);
+  } catch (const host::DatabaseFailure& failure) {
+    return failure.what();
+  }
+  return "";
+}
+
 TEST_F(QueryToTextTest, RunsTheQueryAndReadsRowsAndFieldInfoInOneSequence) {
   db().QueueResult(Hours());
   std::string fieldInfo = "untouched";
-  std::string failure = "stale";
-  const std::string rows = QueryToText("select 1", us, true, fieldInfo, &failure);
+  std::string rows;
+  const std::string failure = RaisedReason("select 1", us, fieldInfo, rows);
 
   EXPECT_EQ(rows, "10" + C + "7,5" + R + "11" + C + "2");
   EXPECT_EQ(fieldInfo, "db field" + C + "name" + C + "datatype" + C + "label" + R + "ActivityID" + C +
@@ -72,9 +84,9 @@ TEST_F(QueryToTextTest, WithoutFieldInfoTheTextIsLeftAsPassed) {
 TEST_F(QueryToTextTest, NoRecordsStillNameEveryField) {
   db().QueueResult({{"A", "B", "C"}, {"int", "text", "int"}, {}});
   std::string fieldInfo;
-  std::string failure;
-  EXPECT_EQ(QueryToText("select", us, true, fieldInfo, &failure), "");
-  EXPECT_EQ(failure, "");
+  std::string rows;
+  EXPECT_EQ(RaisedReason("select", us, fieldInfo, rows), "");  // an empty result is no failure
+  EXPECT_EQ(rows, "");
   host::TextTable table;
   table.TableText(fieldInfo);
   EXPECT_EQ(table.Rows(), 4);
@@ -110,14 +122,13 @@ TEST_F(QueryToTextTest, FieldInfoRowsNameTheColumnsOfTheRows) {
 TEST_F(QueryToTextTest, ARejectedQueryReportsTheDatabaseReason) {
   db().QueueFailure("Incorrect syntax near 'AND'.");
   std::string fieldInfo = "as passed";
-  std::string failure;
-  EXPECT_EQ(QueryToText("select bad", us, true, fieldInfo, &failure), "");
-  EXPECT_EQ(failure, "Incorrect syntax near 'AND'.");
+  std::string rows;
+  EXPECT_EQ(RaisedReason("select bad", us, fieldInfo, rows), "Incorrect syntax near 'AND'.");
   EXPECT_EQ(fieldInfo, "as passed");
   // The set is closed before and after, also on the failure path.
   EXPECT_EQ(us->Log().Methods("db"), (std::vector<std::string>{"CloseRS", "RunSql", "MoveFirst", "CloseRS"}));
 
-  // Without a place for the reason the caller sees the empty text alone.
+  // By the runner's own rule the caller sees the empty text alone.
   db().QueueFailure("again");
   EXPECT_EQ(QueryToText("select bad", us, true, fieldInfo), "");
 }
@@ -126,9 +137,8 @@ TEST_F(QueryToTextTest, AFailingHostCallReportsItsError) {
   db().QueueResult(Hours());
   us->Log().Fail("db", "Count", runtime::Error(3021, "Either BOF or EOF is True."));
   std::string fieldInfo;
-  std::string failure;
-  EXPECT_EQ(QueryToText("select 1", us, true, fieldInfo, &failure), "");
-  EXPECT_EQ(failure, "Either BOF or EOF is True.");
+  std::string rows;
+  EXPECT_EQ(RaisedReason("select 1", us, fieldInfo, rows), "Either BOF or EOF is True.");
   EXPECT_NE(fieldInfo, "");  // the field info was complete before the failure
   EXPECT_EQ(us->Log().Methods("db").back(), "CloseRS");
 }
@@ -136,9 +146,8 @@ TEST_F(QueryToTextTest, AFailingHostCallReportsItsError) {
 TEST_F(QueryToTextTest, AFailingCloseOnTheFailurePathIsIgnored) {
   us->Log().Fail("db", "CloseRS", runtime::Error(5));
   std::string fieldInfo;
-  std::string failure;
-  EXPECT_EQ(QueryToText("select 1", us, true, fieldInfo, &failure), "");
-  EXPECT_EQ(failure, runtime::StandardMessage(5));
+  std::string rows;
+  EXPECT_EQ(RaisedReason("select 1", us, fieldInfo, rows), runtime::StandardMessage(5));
   EXPECT_EQ(us->Log().Methods("db"), (std::vector<std::string>{"CloseRS", "CloseRS"}));
 }
 
@@ -160,18 +169,18 @@ TEST_F(QueryToTextTest, RowsThatWereReadSurviveAFailingClose) {
   us->SetDatabase(database);
   database->QueueResult(Hours());
   std::string fieldInfo;
-  std::string failure;
-  EXPECT_EQ(QueryToText("select 1", us, true, fieldInfo, &failure), "10" + C + "7,5" + R + "11" + C + "2");
-  EXPECT_EQ(failure, "");
+  std::string rows;
+  EXPECT_EQ(RaisedReason("select 1", us, fieldInfo, rows), "");
+  EXPECT_EQ(rows, "10" + C + "7,5" + R + "11" + C + "2");
   EXPECT_EQ(us->Log().Methods("db").back(), "CloseRS");
 }
 
 TEST(QueryToTextWithoutHostTest, NoUserContextAsksNothing) {
   std::string fieldInfo = "as passed";
-  std::string failure;
-  EXPECT_EQ(QueryToText("select 1", nullptr, true, fieldInfo, &failure), "");
+  std::string rows;
+  EXPECT_EQ(RaisedReason("select 1", nullptr, fieldInfo, rows), runtime::StandardMessage(91));
   EXPECT_EQ(fieldInfo, "as passed");
-  EXPECT_EQ(failure, runtime::StandardMessage(91));
+  EXPECT_EQ(QueryToText("select 1", nullptr, true, fieldInfo), "");
 }
 
 TEST(FieldTablesTest, FieldInfoToTableWithoutFieldsKeepsTheHeaderAlone) {
