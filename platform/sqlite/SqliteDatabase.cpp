@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include "host/SqlLiteral.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
+#include "runtime/FormatG15.h"
 #include "sqlite/LiteralParameters.h"
 #include "sqlite/ResultSet.h"
 #include "sqlite/RunStatement.h"
@@ -14,6 +16,38 @@
 
 namespace velmoric::sqlite {
 namespace {
+
+// A bound value as SQL would write it, for the adapted-statement log.
+std::string BoundValueText(const SqlValue& value) {
+  struct Writer {
+    std::string operator()(std::monostate) const { return "NULL"; }
+    std::string operator()(int64_t number) const { return std::to_string(number); }
+    std::string operator()(double number) const { return runtime::FormatG15(number); }
+    std::string operator()(const std::string& text) const {
+      return "'" + host::DoubleApostrophes(text) + "'";
+    }
+    std::string operator()(const Blob& blob) const {
+      static const char* kHex = "0123456789ABCDEF";
+      std::string text = "X'";
+      for (const unsigned char byte : blob.bytes) {
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+      }
+      return text + "'";
+    }
+  };
+  return std::visit(Writer{}, value);
+}
+
+// The statement as SQLite runs it, then one comment line for each value it is bound with.
+std::string AdaptedText(const ParameterizedStatement& statement,
+                        const std::map<std::string, SqlValue>& variables) {
+  std::string text = statement.sql;
+  for (std::size_t k = 0; k < statement.values.size(); ++k)
+    text += "\n-- ?" + std::to_string(k + 1) + " = " + BoundValueText(statement.values[k]);
+  for (const auto& [name, value] : variables) text += "\n-- " + name + " = " + BoundValueText(value);
+  return text;
+}
 
 // The numbers the host's database object raises its errors with.
 constexpr int32_t kProviderError = -2147467259;  // a statement failed: the description is the database's
@@ -128,6 +162,7 @@ std::string SqliteDatabase::Translate(const std::string& sql) const {
 ResultSet SqliteDatabase::Query(const std::string& sql) {
   const SqlBatch batch = SplitBatch(sql);
   const ParameterizedStatement statement = translations_->Translate(batch.statement);
+  if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
   std::string failure;
   sqlite3_stmt* prepared = statements_->Get(statement.sql, failure);
   if (!prepared) throw StatementError(failure);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -70,6 +71,11 @@ class SqliteDatabase : public host::IDatabase {
   // The SQLite text a SQL Server statement runs as (the query of a batch), for logs and diagnosis. Raises
   // runtime::Error when it cannot be translated.
   std::string Translate(const std::string& sql) const;
+  // Receives every statement as SQLite runs it: the adapted text (compared values as ?k parameters), then a
+  // comment line per bound value. For seeing what the dialect made of a statement; nothing by default.
+  using AdaptedLog = std::function<void(const std::string& text)>;
+  void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
+
   // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
   // runtime::Error with SQLite's message.
   void ExecScript(const std::string& sqliteSql);
@@ -88,6 +94,7 @@ class SqliteDatabase : public host::IDatabase {
   std::unique_ptr<StatementCache> statements_;
   std::map<std::string, std::unique_ptr<ResultSet>> sets_;
   std::string error_;
+  AdaptedLog adaptedLog_;
   int32_t executed_ = 0;
 };
 

@@ -38,6 +38,29 @@ class SqliteDatabaseTest : public testing::Test {
   SqliteDatabase db_;
 };
 
+TEST_F(SqliteDatabaseTest, TheAdaptedLogShowsEachStatementAsSqliteRunsItWithItsValues) {
+  std::vector<std::string> logged;
+  db_.LogAdapted([&](const std::string& text) { logged.push_back(text); });
+  ASSERT_TRUE(
+      db_.RunSql("SELECT TOP 1 ISNULL(Amount, 0) AS Hours FROM ty..TransMain WHERE ActivitiesRef = 10 "
+                 "AND Date = 'O''Neil'",
+                 "tpr"))
+      << db_.m_error();
+  ASSERT_TRUE(db_.RunSql(
+      "DECLARE @n int; SELECT @n = 101; SELECT ID FROM ty..TransMain WHERE tl_EmployeeRef = @n", "tpr"))
+      << db_.m_error();
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_EQ(
+      logged[0],
+      "SELECT IFNULL(Amount, 0) AS Hours FROM main.TransMain WHERE ActivitiesRef = ?1 AND Date = ?2 LIMIT 1"
+      "\n-- ?1 = 10\n-- ?2 = 'O''Neil'");
+  EXPECT_NE(logged[1].find("\n-- @n = 101"), std::string::npos);
+
+  // A statement the dialect refuses never reaches SQLite, so nothing is logged for it.
+  EXPECT_FALSE(db_.RunSql("SELECT x FROM zz..Nowhere", "tpr"));
+  EXPECT_EQ(logged.size(), 2u);
+}
+
 TEST_F(SqliteDatabaseTest, ResultSetOperations) {
   ASSERT_TRUE(
       db_.RunSql("SELECT ID, ActivitiesRef AS Activity, Amount, Date FROM ty..TransMain WHERE "
