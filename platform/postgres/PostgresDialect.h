@@ -1,0 +1,92 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sqlite/SqlTokens.h"
+#include "sqlite/SqlValue.h"
+
+// The component's statements are SQL Server's (Transact-SQL). This adapts one statement, or the one kind of
+// batch the component sends, to PostgreSQL, token by token, so that nothing inside string literals changes.
+// It is pure text work: no driver, no connection.
+//
+//   prefix..Table           -> "schema".Table (every prefix resolves to a schema, see PostgresOptions)
+//   [name] / "name"         -> "name" in lower case: the PostgreSQL schema is created with unquoted names,
+//                              which PostgreSQL keeps in lower case, and SQL Server matches names in any case
+//   x AS name / AS [name]   -> x AS "name" with the name's letter case kept, in a select list: a result
+//   x AS 'alias'               column is labelled as the statement writes it (Day1, SumHours, Prosject Nr)
+//   N'text'                 -> 'text'; a literal that holds a backslash is written E'...' so that it means
+//                              the same whatever standard_conforming_strings says
+//   ISNULL(a, b)            -> COALESCE(a, b)
+//   DATEPART(YEAR, e)       -> CAST(EXTRACT(YEAR FROM e) AS integer), likewise the other parts
+//   a + ' - ' + b           -> a || ' - ' || b
+//   SELECT TOP n ...        -> SELECT ... LIMIT n
+//   comments                -> one blank each (a driver must never read a "?" or "{" in them)
+// Comparisons of a column's DATEPART(YEAR/MONTH/DAY, c) with whole numbers that stand together in a
+// conjunction become one range of dates, c >= DATE 'YYYY-MM-DD' AND c < DATE 'YYYY-MM-DD', which an index
+// on c serves; the results are the same, NULL and impossible dates (30 February) included.
+// A grouped outer query without ORDER BY gets ORDER BY its GROUP BY keys, each ASC NULLS FIRST: SQLite
+// returns grouped rows in that order, and the same data must give the same rows in the same order on both.
+//
+// Literals stay untyped ('2024' compared with an integer column converts, or fails, as on SQL Server), and
+// any whole number or string literal that follows a comparison operator is written as it stands whatever
+// its value: statements that differ only in such values translate alike, as the SQLite side's translation
+// cache relies on. Only DATEPART comparisons depend on their numbers, and those are part of a statement's
+// shape there (see sqlite/StatementShape.h).
+//
+// Text comparison: SQL Server compares text without regard to case by default; PostgreSQL compares with
+// its collation, so the schema's text columns are expected to use a case-insensitive collation (or citext)
+// where that matters. The translation does not change comparisons.
+namespace velmoric::postgres {
+
+using DialectError = sqlite::DialectError;  // a statement that cannot be translated; its message says why
+using SqlValue = sqlite::SqlValue;          // NULL, whole number, real number, text (Blob never appears)
+
+struct PostgresOptions {
+  // Database prefix of prefix..Table, in lower case -> the PostgreSQL schema it stands for, as PostgreSQL
+  // stores the name (lower case for a schema created without quotes). The name is written in double quotes.
+  std::map<std::string, std::string> schemas;
+  // The schema of any prefix that is not listed; empty: an unlisted prefix is a DialectError.
+  std::string defaultSchema;
+  // Turn DATEPART comparisons with whole numbers into date ranges; off gives the plain translation.
+  bool dateRanges = true;
+  // Give a grouped outer query without ORDER BY the order of its GROUP BY keys.
+  bool orderGroups = true;
+};
+
+// Every prefix the component uses (c, t, ty, y) and any other in the one schema.
+PostgresOptions OptionsForSchema(std::string schema);
+
+// One statement (no batch) adapted to PostgreSQL. Raises DialectError when it cannot be translated, also for
+// a @variable (PostgreSQL would read "@" as an operator) and for a "?" (a driver would read a parameter).
+std::string TranslateForPostgres(std::string_view sql, const PostgresOptions& options);
+
+// A batch that declares variables, gives them literal values and runs one statement that reads them:
+//   DECLARE @From numeric;DECLARE @To numeric; SELECT @From = 1000; SELECT @To = 2000; select ... @From ...
+// Any text TranslateForPostgres takes is a batch of one statement without variables.
+struct PostgresStatement {
+  // PostgreSQL text; each use of a variable is one "?" parameter marker, in the order of the text. No other
+  // "?" stands outside string literals and quoted names.
+  std::string sql;
+  // The value of each "?" in order: the variable's value after SQL Server's conversion to its declared type
+  // (numeric 12.7 is 13; varchar 5 is '5'), or NULL for a variable never assigned.
+  std::vector<SqlValue> parameters;
+};
+
+// Raises DialectError for anything but DECLARE, SELECT/SET @v = literal and one statement, for a variable
+// that is not declared and where TranslateForPostgres would.
+PostgresStatement TranslateBatchForPostgres(std::string_view sql, const PostgresOptions& options);
+
+// The statement with each "?" replaced by its value as a PostgreSQL literal (see PostgresLiteral): one text
+// to send without binding. A value can never change what the statement does.
+std::string InlineParameters(const PostgresStatement& statement);
+
+// A value as a PostgreSQL literal that reads exactly as that value: NULL; a whole or real number (negative
+// ones in parentheses, so that "a -?" never becomes a "--" comment); text as an untyped string literal,
+// apostrophes doubled, E'...' with backslashes doubled where it holds one. Raises DialectError for text with
+// a NUL character (PostgreSQL text cannot hold one), for a real number that is not finite and for a Blob.
+std::string PostgresLiteral(const SqlValue& value);
+
+}  // namespace velmoric::postgres
