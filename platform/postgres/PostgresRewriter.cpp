@@ -108,6 +108,7 @@ class Rewriter {
     std::size_t prev = npos;  // the last significant token
     bool prevEndsBetween = false;
     std::string outerOrder;  // " ORDER BY ..." for the outer query, until it is written
+    bool whole = false;      // the whole statement, not a part of it translated on its own
   };
 
   std::string Translate(std::size_t begin, std::size_t end, bool dateRanges) const;
@@ -117,6 +118,7 @@ class Rewriter {
   std::size_t StepWord(State& s, std::size_t i) const;
   std::size_t StepSymbol(State& s, std::size_t i) const;
   void TrackClause(State& s, const Token& t) const;
+  bool InResultColumns(const State& s) const;
   std::optional<std::string> AliasText(const State& s, std::size_t i) const;
   void KeepAlias(State& s, std::size_t i, const std::string& alias) const;
   std::size_t DatePartCall(State& s, std::size_t i) const;
@@ -137,6 +139,7 @@ std::string Rewriter::Statement() const {
   State s;
   s.end = tokens_.size();
   s.dateRanges = options_.dateRanges;
+  s.whole = true;
   if (options_.orderGroups) s.outerOrder = GroupOrder();
   Run(s, 0);
   return s.out;
@@ -225,22 +228,27 @@ std::size_t Rewriter::StepString(State& s, std::size_t i) const {
   return i + 1;
 }
 
-// The name after AS: a column name of the select list keeps its letter case (it labels a result column and
-// may be named in ORDER BY), any other name is matched as names are; a string literal is a name there.
+// The outer query's select list, whose column names label the result.
+bool Rewriter::InResultColumns(const State& s) const {
+  return s.whole && s.levels.size() == 1 && s.levels.back().selectList;
+}
+
+// The name after AS: a column name of the result keeps its letter case (Day1, SumHours, Prosject Nr); any
+// other name (of a table, or a column of a subquery, which the statement names again) is matched as names
+// are. A string literal is a name there.
 std::optional<std::string> Rewriter::AliasText(const State& s, std::size_t i) const {
   if (s.prev == npos || !IsWord(tokens_[s.prev], "AS")) return std::nullopt;
   const Token& t = tokens_[i];
   const std::string name = t.kind == TokenKind::String ? StringValue(t) : NameValue(t);
-  if (s.levels.back().selectList) return PostgresName(name);
+  if (InResultColumns(s)) return PostgresName(name);
   return t.kind == TokenKind::Identifier ? std::string(t.text) : PostgresName(LowerAscii(name));
 }
 
-// A column name of the select list, for ORDER BY.
+// A column name of the result, for the outer query's ORDER BY.
 void Rewriter::KeepAlias(State& s, std::size_t i, const std::string& alias) const {
-  Level& level = s.levels.back();
   const Token& t = tokens_[i];
-  if (level.selectList)
-    level.aliases[LowerAscii(t.kind == TokenKind::String ? StringValue(t) : NameValue(t))] = alias;
+  if (InResultColumns(s))
+    s.levels.back().aliases[LowerAscii(t.kind == TokenKind::String ? StringValue(t) : NameValue(t))] = alias;
 }
 
 // Clauses of the current level, for the names after AS and in ORDER BY.

@@ -43,6 +43,13 @@ const Case kCases[] = {
      "SELECT tm.ActivitiesRef AS ActivityID, 0, (SELECT 1 FROM t AS tm1) AS Day1 FROM ty..TransMain AS tm",
      "SELECT tm.ActivitiesRef AS \"ActivityID\", 0, (SELECT 1 FROM t AS tm1) AS \"Day1\" FROM "
      "\"hours\".TransMain AS tm"},
+    {"ColumnsOfASubqueryMatchAsNamesDo",
+     "SELECT ti1.Amount AS 'Timer' FROM d LEFT OUTER JOIN (select sum(x) as Amount, tm.ProjectRef as "
+     "ProjectRef, y AS [Y Z] from t tm group by tm.ProjectRef) as ti1 ON d.DimTall=ti1.ProjectRef AND "
+     "ti1.[y z] = 1",
+     "SELECT ti1.Amount AS \"Timer\" FROM d LEFT OUTER JOIN (select sum(x) as Amount, tm.ProjectRef as "
+     "ProjectRef, y AS \"y z\" from t tm group by tm.ProjectRef) as ti1 ON d.DimTall=ti1.ProjectRef AND "
+     "ti1.\"y z\" = 1"},
     {"SingleQuotedAliases",
      "select d.DimTall as 'Prosject Nr',      'FORMULA1'as 'FORMULA1',      t2.Tsum   as 'Varekjøp' from "
      "y..dimensjon as d",
