@@ -29,6 +29,8 @@
 // on c serves; the results are the same, NULL and impossible dates (30 February) included.
 // A grouped outer query without ORDER BY gets ORDER BY its GROUP BY keys, each ASC NULLS FIRST: SQLite
 // returns grouped rows in that order, and the same data must give the same rows in the same order on both.
+// Every key of an ORDER BY gets NULLS FIRST (NULLS LAST with DESC): SQL Server and SQLite sort NULL below
+// every value, PostgreSQL above.
 //
 // Literals stay untyped ('2024' compared with an integer column converts, or fails, as on SQL Server), and
 // any whole number or string literal that follows a comparison operator is written as it stands whatever

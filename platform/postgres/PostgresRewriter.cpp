@@ -98,6 +98,8 @@ class Rewriter {
     bool compound = false;
     bool selectList = false;                     // between the level's SELECT and the end of its select list
     bool orderBy = false;                        // in the level's ORDER BY
+    bool sortKey = false;                        // a key of that ORDER BY has begun and not been closed
+    bool descending = false;                     // that key sorts DESC
     std::map<std::string, std::string> aliases;  // the select list's column names: lower case -> as written
   };
   struct State {
@@ -126,6 +128,7 @@ class Rewriter {
   std::size_t Top(State& s, std::size_t i) const;
   void Emit(State& s, std::size_t i, std::string_view text) const;
   void CloseLevel(State& s) const;
+  void EndSortKey(State& s) const;
   bool StartsConjunction(const State& s) const;
   std::string FoldedTerms(const std::vector<DateTerm>& terms) const;
   std::string GroupOrder() const;
@@ -177,12 +180,31 @@ std::string Rewriter::GroupOrder() const {
 // Writes the output of the significant token at i and remembers it as the last one.
 void Rewriter::Emit(State& s, std::size_t i, std::string_view text) const {
   s.out += text;
-  s.levels.back().limitAt = s.out.size();
+  Level& level = s.levels.back();
+  level.limitAt = s.out.size();
+  if (level.orderBy) {
+    const Token& t = tokens_[i];
+    if (IsWord(t, "DESC")) level.descending = true;
+    if (!IsWord(t, "ORDER") && !IsWord(t, "BY") && !IsSymbol(t, ",")) level.sortKey = true;
+  }
   s.prevEndsBetween = false;
   s.prev = i;
 }
 
+// SQL Server sorts NULL below every value, as SQLite does; PostgreSQL above. Each key of an ORDER BY gets
+// the place of NULLs written out when it ends.
+void Rewriter::EndSortKey(State& s) const {
+  Level& level = s.levels.back();
+  if (!level.sortKey) return;
+  const std::string_view nulls = level.descending ? " NULLS LAST" : " NULLS FIRST";
+  s.out.insert(level.limitAt, nulls);
+  level.limitAt += nulls.size();
+  level.sortKey = false;
+  level.descending = false;
+}
+
 void Rewriter::CloseLevel(State& s) const {
+  EndSortKey(s);
   Level& level = s.levels.back();
   std::string tail;
   if (s.levels.size() == 1) {
@@ -257,7 +279,9 @@ void Rewriter::TrackClause(State& s, const Token& t) const {
   if (IsWord(t, "SELECT")) {
     level.selectList = true;
     level.orderBy = false;
-  } else if (IsAnyWord(t, {"FROM", "INTO", "WHERE", "GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT"})) {
+  } else if (IsAnyWord(t, {"FROM", "INTO", "WHERE", "GROUP", "HAVING", "UNION", "EXCEPT", "INTERSECT",
+                           "OFFSET", "FOR", "OPTION"})) {
+    EndSortKey(s);
     level.selectList = false;
     level.orderBy = false;
   } else if (IsWord(t, "ORDER")) {
@@ -324,6 +348,8 @@ std::size_t Rewriter::StepSymbol(State& s, std::size_t i) const {
     s.levels.pop_back();
   } else if (IsSymbol(t, ";")) {
     CloseLevel(s);
+  } else if (IsSymbol(t, ",")) {
+    EndSortKey(s);
   }
   Emit(s, i, joins_[i] ? std::string_view("||") : t.text);
   if (IsSymbol(t, "(")) s.levels.emplace_back();

@@ -61,7 +61,8 @@ const Case kCases[] = {
     {"CastKeepsItsType", "SELECT CAST(a AS int) AS N FROM t", "SELECT CAST(a AS int) AS \"N\" FROM t"},
     {"OrderByNamesAColumnOfTheSelectList",
      "SELECT a AS SumHours, b AS x FROM t ORDER BY sumhours DESC, t.x, X",
-     "SELECT a AS \"SumHours\", b AS \"x\" FROM t ORDER BY \"SumHours\" DESC, t.x, \"x\""},
+     "SELECT a AS \"SumHours\", b AS \"x\" FROM t ORDER BY \"SumHours\" DESC NULLS LAST, t.x NULLS FIRST, "
+     "\"x\" NULLS FIRST"},
     // Literals and comments.
     {"NationalStringLiteral", "SELECT N'Grüße' AS g", "SELECT 'Grüße' AS \"g\""},
     {"BackslashKeepsItsMeaning", "SELECT a FROM t WHERE b = 'C:\\dir\\' AND c = N'it''s\\'",
@@ -138,8 +139,14 @@ const Case kCases[] = {
      "\"k\" ASC NULLS FIRST, CAST(EXTRACT(YEAR FROM d) AS integer) ASC NULLS FIRST LIMIT 3;"},
     {"GroupKeyWithTrailingBlankAndComment", "SELECT a FROM t GROUP BY o.kundenavn,  a /* last */ ",
      "SELECT a FROM t GROUP BY o.kundenavn,  a ORDER BY o.kundenavn ASC NULLS FIRST, a ASC NULLS FIRST   "},
-    {"OrderByKept", "SELECT a FROM t GROUP BY a ORDER BY a DESC",
-     "SELECT a FROM t GROUP BY a ORDER BY a DESC"},
+    {"OrderByKeptWithNullsBelowValues", "SELECT a FROM t GROUP BY a ORDER BY a DESC",
+     "SELECT a FROM t GROUP BY a ORDER BY a DESC NULLS LAST"},
+    {"EveryOrderByPutsNullsBelowValues",
+     "SELECT TOP 2 a, ROW_NUMBER() OVER (ORDER BY f(b, c) ASC, [D] DESC) AS n FROM t ORDER BY DATEPART(YEAR, "
+     "d), "
+     "a\n-- last\n",
+     "SELECT a, ROW_NUMBER() OVER (ORDER BY f(b, c) ASC NULLS FIRST, \"d\" DESC NULLS LAST) AS \"n\" FROM t "
+     "ORDER BY CAST(EXTRACT(YEAR FROM d) AS integer) NULLS FIRST, a NULLS FIRST LIMIT 2\n \n"},
     {"DistinctKept", "SELECT DISTINCT a FROM t GROUP BY a, b", "SELECT DISTINCT a FROM t GROUP BY a, b"},
     {"UnionKept", "SELECT a FROM t GROUP BY a UNION SELECT b FROM u",
      "SELECT a FROM t GROUP BY a UNION SELECT b FROM u"},
@@ -209,7 +216,7 @@ TEST(PostgresBatch, VariablesBecomeParameters) {
   EXPECT_EQ(
       statement.sql,
       "select d.DimTall as \"Prosject Nr\" from \"ledger\".dimensjon as d where d.DimType=1 and (d.DimTall "
-      "between ? and ?) and d.x <> ? order by d.DimTall asc");
+      "between ? and ?) and d.x <> ? order by d.DimTall asc NULLS FIRST");
   ASSERT_EQ(statement.parameters.size(), 3u);
   EXPECT_EQ(statement.parameters[0], SqlValue(int64_t{1000}));
   EXPECT_EQ(statement.parameters[1], SqlValue(int64_t{2001}));  // numeric has no decimals: rounded
@@ -217,7 +224,7 @@ TEST(PostgresBatch, VariablesBecomeParameters) {
   EXPECT_EQ(
       InlineParameters(statement),
       "select d.DimTall as \"Prosject Nr\" from \"ledger\".dimensjon as d where d.DimType=1 and (d.DimTall "
-      "between 1000 and 2001) and d.x <> 1000 order by d.DimTall asc");
+      "between 1000 and 2001) and d.x <> 1000 order by d.DimTall asc NULLS FIRST");
 }
 
 TEST(PostgresBatch, ParametersFollowTheTextAlsoInTheAddedOrder) {

@@ -1,0 +1,1 @@
+select Navn from "velmoric".Bedrift

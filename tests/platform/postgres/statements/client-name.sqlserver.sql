@@ -1,0 +1,1 @@
+select Navn from y..Bedrift

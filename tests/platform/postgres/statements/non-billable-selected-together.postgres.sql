@@ -1,0 +1,349 @@
+SELECT tm.ActivitiesRef AS "ActivityID", a.ActivityName AS "ActivityName", COALESCE(SUM(tm.Amount),0) AS "SumHours", 0
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-01' AND tm1.Date < DATE '2024-03-02')
+	 ) AS "Day1"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-02' AND tm1.Date < DATE '2024-03-03')
+	 ) AS "Day2"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-03' AND tm1.Date < DATE '2024-03-04')
+	 ) AS "Day3"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-04' AND tm1.Date < DATE '2024-03-05')
+	 ) AS "Day4"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-05' AND tm1.Date < DATE '2024-03-06')
+	 ) AS "Day5"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-06' AND tm1.Date < DATE '2024-03-07')
+	 ) AS "Day6"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-07' AND tm1.Date < DATE '2024-03-08')
+	 ) AS "Day7"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-08' AND tm1.Date < DATE '2024-03-09')
+	 ) AS "Day8"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-09' AND tm1.Date < DATE '2024-03-10')
+	 ) AS "Day9"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-10' AND tm1.Date < DATE '2024-03-11')
+	 ) AS "Day10"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-11' AND tm1.Date < DATE '2024-03-12')
+	 ) AS "Day11"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-12' AND tm1.Date < DATE '2024-03-13')
+	 ) AS "Day12"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-13' AND tm1.Date < DATE '2024-03-14')
+	 ) AS "Day13"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-14' AND tm1.Date < DATE '2024-03-15')
+	 ) AS "Day14"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-15' AND tm1.Date < DATE '2024-03-16')
+	 ) AS "Day15"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-16' AND tm1.Date < DATE '2024-03-17')
+	 ) AS "Day16"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-17' AND tm1.Date < DATE '2024-03-18')
+	 ) AS "Day17"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-18' AND tm1.Date < DATE '2024-03-19')
+	 ) AS "Day18"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-19' AND tm1.Date < DATE '2024-03-20')
+	 ) AS "Day19"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-20' AND tm1.Date < DATE '2024-03-21')
+	 ) AS "Day20"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-21' AND tm1.Date < DATE '2024-03-22')
+	 ) AS "Day21"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-22' AND tm1.Date < DATE '2024-03-23')
+	 ) AS "Day22"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-23' AND tm1.Date < DATE '2024-03-24')
+	 ) AS "Day23"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-24' AND tm1.Date < DATE '2024-03-25')
+	 ) AS "Day24"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-25' AND tm1.Date < DATE '2024-03-26')
+	 ) AS "Day25"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-26' AND tm1.Date < DATE '2024-03-27')
+	 ) AS "Day26"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-27' AND tm1.Date < DATE '2024-03-28')
+	 ) AS "Day27"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-28' AND tm1.Date < DATE '2024-03-29')
+	 ) AS "Day28"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-29' AND tm1.Date < DATE '2024-03-30')
+	 ) AS "Day29"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-30' AND tm1.Date < DATE '2024-03-31')
+	 ) AS "Day30"
+, (SELECT COALESCE(SUM(tm1.Amount),0) FROM "velmoric".TransMain AS tm1
+	 LEFT JOIN "velmoric".TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID
+	 LEFT JOIN "velmoric".Activities AS a1 ON a1.ActivityID = tm1.ActivitiesRef
+	 LEFT JOIN "velmoric".ActivityTypes AS at1 ON at1.ActivityType = a1.ActivityType
+	 WHERE tm1.ActivitiesRef = tm.ActivitiesRef
+	
+	 AND at1.Statistic = 2
+	 AND COALESCE(a1.ToInvoice,0) = 0
+	  AND tm1.tl_EmployeeRef BETWEEN 101 AND 103
+	 AND (tm1.Date >= DATE '2024-03-31' AND tm1.Date < DATE '2024-04-01')
+	 ) AS "Day31"
+FROM "velmoric".TransMain AS tm
+LEFT JOIN "velmoric".TransInvoice AS ti ON ti.TransMainRef = tm.ID
+LEFT JOIN "velmoric".Activities AS a ON a.ActivityID = tm.ActivitiesRef
+LEFT JOIN "velmoric".ActivityTypes AS at ON at.ActivityType = a.ActivityType
+WHERE at.Statistic = 2 AND COALESCE(a.ToInvoice,0) = 0 AND (a.ActivityID = 10 OR a.ActivityID = 11) AND (tm.Date >= DATE '2024-03-01' AND tm.Date < DATE '2024-04-01')
+ AND tm.tl_EmployeeRef BETWEEN 101 AND 103
+GROUP BY tm.ActivitiesRef, a.ActivityName ORDER BY tm.ActivitiesRef ASC NULLS FIRST, a.ActivityName ASC NULLS FIRST

@@ -1,0 +1,1 @@
+select ShortStatus,Beskrivelse from "velmoric".Status where Kategori = 2802 order by ShortStatus asc NULLS FIRST

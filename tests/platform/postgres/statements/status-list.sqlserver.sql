@@ -1,0 +1,1 @@
+select ShortStatus,Beskrivelse from c..Status where Kategori = 2802 order by ShortStatus asc
