@@ -23,7 +23,8 @@ ALLOWED = {
     "platform/sqlite": {"runtime", "host", "sqlite"},
     "platform/workbook": {"runtime", "host", "workbook"},
     "platform/console": {"runtime", "host", "console"},
-    "platform/odbc": {"runtime", "host", "odbc", "sqlite"},
+    "platform/odbc": {"runtime", "host", "odbc", "sqlite", "postgres"},
+    "platform/postgres": {"runtime", "host", "postgres", "sqlite"},
     "platform/com": {"runtime", "host", "com", *CORE, "workbook"},
 }
 
