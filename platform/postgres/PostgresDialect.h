@@ -15,8 +15,10 @@
 //   prefix..Table           -> "schema".Table (every prefix resolves to a schema, see PostgresOptions)
 //   [name] / "name"         -> "name" in lower case: the PostgreSQL schema is created with unquoted names,
 //                              which PostgreSQL keeps in lower case, and SQL Server matches names in any case
-//   x AS name / AS [name]   -> x AS "name" with the name's letter case kept, in a select list: a result
-//   x AS 'alias'               column is labelled as the statement writes it (Day1, SumHours, Prosject Nr)
+//   x AS name / AS [name]   -> x AS "name" with the name's letter case kept, in the outer query's select
+//   x AS 'alias'               list: a result column is labelled as the statement writes it (Day1,
+//                              SumHours, Prosject Nr), and the outer ORDER BY names it so; a subquery's or
+//                              a table's name after AS is matched as names are (ti1.ProjectRef finds it)
 //   N'text'                 -> 'text'; a literal that holds a backslash is written E'...' so that it means
 //                              the same whatever standard_conforming_strings says
 //   ISNULL(a, b)            -> COALESCE(a, b)
@@ -38,9 +40,14 @@
 // cache relies on. Only DATEPART comparisons depend on their numbers, and those are part of a statement's
 // shape there (see sqlite/StatementShape.h).
 //
-// Text comparison: SQL Server compares text without regard to case by default; PostgreSQL compares with
-// its collation, so the schema's text columns are expected to use a case-insensitive collation (or citext)
-// where that matters. The translation does not change comparisons.
+// What the PostgreSQL schema must provide, as the translation cannot know the columns' types:
+// - names created without quotes (so that they are kept in lower case);
+// - dates as date or timestamp columns (EXTRACT and DATE literals need them; text will not do);
+// - flags such as ToInvoice as whole numbers, not boolean (COALESCE(a.ToInvoice, 0) <> 0);
+// - text that SQL Server and SQLite (NOCASE) compare without regard to case as citext; and where a text
+//   column is compared with a number (Status.ShortStatus = 1), an implicit cast from integer to citext,
+//   which compares as SQLite does: CREATE CAST (integer AS citext) WITH INOUT AS IMPLICIT.
+// The translation does not change comparisons.
 namespace velmoric::postgres {
 
 using DialectError = sqlite::DialectError;  // a statement that cannot be translated; its message says why
