@@ -36,9 +36,10 @@
 //
 // Literals stay untyped ('2024' compared with an integer column converts, or fails, as on SQL Server), and
 // any whole number or string literal that follows a comparison operator is written as it stands whatever
-// its value: statements that differ only in such values translate alike, as the SQLite side's translation
-// cache relies on. Only DATEPART comparisons depend on their numbers, and those are part of a statement's
-// shape there (see sqlite/StatementShape.h).
+// its value (a string as PostgresLiteral writes its value): statements that differ only in such values
+// translate alike, as a cache of translations keyed on the statement's shape needs (see
+// sqlite/StatementShape.h); such a cache must write each value it fills in with PostgresLiteral. Only
+// DATEPART comparisons depend on their numbers, and those are part of a statement's shape.
 //
 // What the PostgreSQL schema must provide, as the translation cannot know the columns' types:
 // - names created without quotes (so that they are kept in lower case);
