@@ -41,7 +41,13 @@ const SqlValue& ParameterValue(sqlite3_stmt* statement, int index, const std::ve
                        "\", which has no value.");
 }
 
-SqlValue ColumnValue(sqlite3_stmt* statement, int column) {
+// A text or blob value comes back as a null pointer when SQLite runs out of memory converting it (and for
+// an empty blob, which is no failure).
+void RequireValue(sqlite3* db, const void* value) {
+  if (value == nullptr && sqlite3_errcode(db) == SQLITE_NOMEM) throw StatementError(sqlite3_errmsg(db));
+}
+
+SqlValue ColumnValue(sqlite3* db, sqlite3_stmt* statement, int column) {
   switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
       return static_cast<int64_t>(sqlite3_column_int64(statement, column));
@@ -49,10 +55,12 @@ SqlValue ColumnValue(sqlite3_stmt* statement, int column) {
       return sqlite3_column_double(statement, column);
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      if (text == nullptr) throw StatementError("Out of memory reading a text value.");
       return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+      RequireValue(db, bytes);
       return Blob{
           std::string(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)))};
     }
@@ -96,7 +104,7 @@ ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<S
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     std::vector<SqlValue> row;
     row.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(statement, c));
+    for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(db, statement, c));
     result.AddRow(std::move(row));
   }
   if (rc != SQLITE_DONE) throw StatementError(sqlite3_errmsg(db));

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
+#include <thread>
+
 #include "host/SqlLiteral.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
@@ -56,7 +59,6 @@ constexpr int32_t kItemNotFound = 3265;          // no column of the requested n
 constexpr int32_t kSetClosed = 3704;             // the set name is not open
 constexpr int32_t kBadBookmark = 3021;           // a start outside the set's rows
 
-constexpr int kBusyTimeoutMs = 5000;
 // A report runs some 1000 statements of a few shapes; these stay prepared, and their translations kept.
 constexpr std::size_t kCachedStatements = 32;
 constexpr std::size_t kCachedShapes = 16;
@@ -86,9 +88,54 @@ runtime::Variant VariantOf(const SqlValue& value) {
   return runtime::Variant(ValueText(value));
 }
 
+// SQLite reads a statement up to its first NUL, so whatever follows one would be dropped without a word.
+void RequireNoNul(const std::string& sql) {
+  const std::size_t nul = sql.find('\0');
+  if (nul != std::string::npos) {
+    throw StatementError("The statement holds a NUL character (at position " + std::to_string(nul + 1) +
+                         "); nothing after it would run.");
+  }
+}
+
+// A WAL database says so in bytes 18 and 19 of its header (the write and read format versions, 2 for WAL).
+bool IsWalFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  char header[20] = {};
+  return file.read(header, sizeof header) && header[18] == 2 && header[19] == 2;
+}
+
+// The cause behind an extended result code that keeps a file from being read, in words a person can act
+// on; "" for any other code.
+std::string AccessProblem(int code, const std::string& file, int busyTimeoutMs) {
+  const std::string name = "\"" + file + "\"";
+  if ((code & 0xff) == SQLITE_BUSY) {
+    return "The database " + name + " is locked by another program (waited " +
+           std::to_string(busyTimeoutMs / 1000) + " s); try again when it has finished writing.";
+  }
+  if (code == SQLITE_READONLY_ROLLBACK) {
+    return "The database " + name +
+           " holds a transaction that a program left unfinished when it stopped while writing (its journal "
+           "\"" +
+           file +
+           "-journal\" is still there), and a read-only run cannot roll it back. Open it once for "
+           "writing to roll it back, for example: velmoric sql --write --db " +
+           file + " \"SELECT 1\"";
+  }
+  if (code == SQLITE_READONLY_CANTINIT || code == SQLITE_READONLY_DIRECTORY ||
+      ((code & 0xff) == SQLITE_CANTOPEN && IsWalFile(file))) {
+    return "The database " + name + " is in WAL mode, which needs the files \"" + file + "-wal\" and \"" +
+           file +
+           "-shm\" beside it, and they cannot be created in its folder (the folder cannot be written).";
+  }
+  return "";
+}
+
 }  // namespace
 
-SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options) {
+AccessError::AccessError(const std::string& description) : runtime::Error(kProviderError, description) {}
+
+SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options)
+    : path_(path), busyTimeoutMs_(options.busyTimeoutMs), onLockWait_(options.onLockWait) {
   const int flags = options.readOnly ? SQLITE_OPEN_READONLY
                                      : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -97,7 +144,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     db_ = nullptr;
     throw runtime::Error(kProviderError, "Cannot open the database \"" + path + "\": " + reason);
   }
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_handler(db_, &SqliteDatabase::BusyWait, this);
   // "name" and [name] are always names: a misspelt column must be an error, not a text of its own spelling.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
@@ -142,6 +189,8 @@ void SqliteDatabase::Attach(const std::map<std::string, std::string>& attachment
     const std::string reason = sqlite3_errmsg(db_);
     sqlite3_finalize(attach);
     if (rc != SQLITE_OK) {
+      const std::string problem = AccessProblem(sqlite3_extended_errcode(db_), file, busyTimeoutMs_);
+      if (!problem.empty()) throw AccessError(problem);
       throw runtime::Error(kProviderError, "Cannot attach \"" + file + "\" for " + prefix + "..: " + reason);
     }
     schemaOfFile[file] = prefix;
@@ -149,10 +198,41 @@ void SqliteDatabase::Attach(const std::map<std::string, std::string>& attachment
   }
 }
 
+// SQLite calls this while a lock keeps a statement waiting; count is 0 at the start of each wait. Each wait
+// lasts at most the busy timeout; the first one of the connection is told through onLockWait.
+int SqliteDatabase::BusyWait(void* self, int count) {
+  auto& database = *static_cast<SqliteDatabase*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) {
+    database.waitStart_ = now;
+    if (!database.lockWaitTold_ && database.onLockWait_) {
+      database.lockWaitTold_ = true;
+      database.onLockWait_();
+    }
+  }
+  if (now - database.waitStart_ >= std::chrono::milliseconds(database.busyTimeoutMs_)) return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(count < 10 ? 5 : 50));
+  return 1;
+}
+
+void SqliteDatabase::CheckReadable() {
+  sqlite3_stmt* probe = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM main.sqlite_schema", -1, &probe, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_step(probe);
+  const int code = sqlite3_extended_errcode(db_);
+  const std::string reason = sqlite3_errmsg(db_);
+  sqlite3_finalize(probe);
+  if (rc == SQLITE_ROW) return;
+  const std::string problem = AccessProblem(code, path_, busyTimeoutMs_);
+  if (!problem.empty()) throw AccessError(problem);
+  throw runtime::Error(kProviderError, "Cannot read the database \"" + path_ + "\": " + reason);
+}
+
 std::string SqliteDatabase::Translate(const std::string& sql) const {
   try {
+    RequireNoNul(sql);
     return TranslateStatement(SplitBatch(sql).statement, dialect_);
-  } catch (const DialectError& e) {
+  } catch (const std::runtime_error& e) {
     throw runtime::Error(kProviderError, e.what());
   }
 }
@@ -160,6 +240,7 @@ std::string SqliteDatabase::Translate(const std::string& sql) const {
 // The whole pipeline of one SQL Server text: batch, dialect, parameters, prepared statement, rows. Raises
 // DialectError or StatementError with the reason.
 ResultSet SqliteDatabase::Query(const std::string& sql) {
+  RequireNoNul(sql);
   const SqlBatch batch = SplitBatch(sql);
   const ParameterizedStatement statement = translations_->Translate(batch.statement);
   if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
@@ -305,6 +386,11 @@ runtime::Variant SqliteDatabase::GetSql(const std::string& sql, const std::strin
 }
 
 void SqliteDatabase::ExecScript(const std::string& sqliteSql) {
+  try {
+    RequireNoNul(sqliteSql);
+  } catch (const StatementError& e) {
+    throw runtime::Error(kProviderError, e.what());
+  }
   char* message = nullptr;
   if (sqlite3_exec(db_, sqliteSql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string reason = message ? message : sqlite3_errmsg(db_);

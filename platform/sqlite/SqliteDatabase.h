@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "host/HostServices.h"
+#include "runtime/Error.h"
 #include "sqlite/Dialect.h"
 
 struct sqlite3;
@@ -31,6 +33,19 @@ struct DatabaseOptions {
   // Turn DATEPART comparisons into date ranges an index serves; off runs the plain translation (the same
   // results, slower), for comparisons and diagnosis.
   bool dateRanges = true;
+  // How long a statement waits for a lock another program holds before it fails with "database is locked".
+  int busyTimeoutMs = 5000;
+  // Called once, when a statement of this connection first has to wait for such a lock: a wait of seconds
+  // should not look like a hang.
+  std::function<void()> onLockWait;
+};
+
+// What keeps a database file from being read at all, described with its cause: a lock another program
+// holds, a journal that a program left behind when it stopped while writing, a WAL file whose shared-memory
+// file cannot be made.
+class AccessError : public runtime::Error {
+ public:
+  explicit AccessError(const std::string& description);
 };
 
 // Failures: an operation with a Boolean result returns false and leaves SQLite's reason (or the dialect's)
@@ -38,7 +53,8 @@ struct DatabaseOptions {
 // set name that is not open.
 class SqliteDatabase : public host::IDatabase {
  public:
-  // Raises runtime::Error with SQLite's message when the file cannot be opened or a file not attached.
+  // Raises runtime::Error with SQLite's message when the file cannot be opened or a file not attached
+  // (AccessError when a file cannot be read for one of the causes AccessError names).
   SqliteDatabase(const std::string& path, const DatabaseOptions& options = {});
   ~SqliteDatabase() override;
   SqliteDatabase(const SqliteDatabase&) = delete;
@@ -76,6 +92,10 @@ class SqliteDatabase : public host::IDatabase {
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
 
+  // Reads the schema of the main file (the attached ones were read when they were attached), so that what
+  // keeps it from being read shows before any statement runs, after at most one busy wait. Raises
+  // AccessError for the causes it names, runtime::Error with SQLite's message for any other.
+  void CheckReadable();
   // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
   // runtime::Error with SQLite's message.
   void ExecScript(const std::string& sqliteSql);
@@ -87,8 +107,14 @@ class SqliteDatabase : public host::IDatabase {
   ResultSet QueryNative(const std::string& sqliteSql);
   ResultSet& OpenSet(const std::string& setName);
   void Attach(const std::map<std::string, std::string>& attachments);
+  static int BusyWait(void* self, int count);
 
   sqlite3* db_ = nullptr;
+  std::string path_;
+  int busyTimeoutMs_ = 0;
+  std::function<void()> onLockWait_;
+  bool lockWaitTold_ = false;
+  std::chrono::steady_clock::time_point waitStart_;
   DialectOptions dialect_;
   std::unique_ptr<TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;

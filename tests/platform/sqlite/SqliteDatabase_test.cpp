@@ -145,11 +145,13 @@ TEST_F(SqliteDatabaseTest, ValuesAsText) {
 
 TEST_F(SqliteDatabaseTest, FailingStatementsReturnFalseWithTheReason) {
   struct Case {
-    const char* sql;
+    std::string sql;
     const char* reason;
   };
   const Case cases[] = {
       {"SELECT * FROM ty..NoSuchTable", "no such table: main.NoSuchTable"},
+      {std::string("SELECT 1\0; DELETE FROM ty..TransMain", 36),
+       "The statement holds a NUL character (at position 9); nothing after it would run."},
       {"SELEKT 1", "near \"SELEKT\": syntax error"},
       {"SELECT * FROM zz..TransMain", "Unknown database \"zz\" in \"zz..TransMain\"."},
       {"INSERT INTO ty..TransMain (ID, Date) VALUES (9, '2024-02-30')",
