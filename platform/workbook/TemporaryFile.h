@@ -9,8 +9,11 @@ namespace velmoric::workbook {
 
 class TemporaryFile {
  public:
-  // Creates a file of a fresh name in the target's folder (with the usual permissions for new files).
-  // Error 1004 when the folder does not exist or cannot be written.
+  // Creates a file named ".NAME.PID.N.tmp" (PID this process, N a random number) in the folder of the file
+  // the target names once its symbolic links are followed, so that Commit replaces that file and keeps the
+  // links. The file is private (mode 600) while it is written. Temporary files of the same target that a
+  // process left behind when it was killed are removed first, those of a process still running never.
+  // Error 1004 when the folder does not exist or cannot be written, or the target is not a regular file.
   explicit TemporaryFile(const std::filesystem::path& target);
   // Removes the file unless it was committed.
   ~TemporaryFile();
@@ -18,15 +21,31 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
+  // The file Commit replaces: the target with its symbolic links followed.
+  const std::filesystem::path& Target() const { return target_; }
 
-  // Flushes the written file to the disk and renames it over the target. Error 1004 when that fails; the
-  // target is then left as it was and the temporary file is removed.
+  // Flushes the written file to the disk, gives it the mode of the file it replaces (and its owner and
+  // group, where the process may set them; a new file gets the usual permissions for new files) and renames
+  // it over the target. Error 1004 when that fails; the target is then left as it was and the temporary
+  // file is removed.
   void Commit();
+
+  // Removes every temporary file of this process that is neither committed nor removed yet. Makes only
+  // async-signal-safe calls: for a handler of SIGINT or SIGTERM that then ends the process.
+  static void RemoveAllForSignal() noexcept;
 
  private:
   std::filesystem::path target_;
   std::filesystem::path path_;
+  int slot_ = -1;  // the place of path_ among the files RemoveAllForSignal removes
   bool committed_ = false;
 };
+
+// The path with its symbolic links followed to the file they end at, which need not exist; the path itself
+// when it is no link. A loop of links is left where it stands (it is then no regular file).
+std::filesystem::path FollowSymlinks(const std::filesystem::path& path);
+
+// The longest name a temporary file for target can have, to check against the folder's limit beforehand.
+std::string LongestTemporaryName(const std::filesystem::path& target);
 
 }  // namespace velmoric::workbook

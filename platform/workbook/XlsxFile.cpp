@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "runtime/Error.h"
@@ -345,6 +347,21 @@ void SaveXlsx(const Workbook& book, const std::string& path) {
     runtime::Raise(kApplicationError, "Cannot save the workbook as \"" + path + "\": " + error.Description());
   } catch (const std::exception& error) {
     runtime::Raise(kApplicationError, "Cannot save the workbook as \"" + path + "\": " + error.what());
+  }
+}
+
+void WriteXlsx(const Workbook& book, std::ostream& out) {
+  try {
+    TemporaryFile file(std::filesystem::temp_directory_path() / "velmoric-output.xlsx");
+    WriteWorkbook(book, file.Path().string());
+    std::ifstream in(file.Path(), std::ios::binary);
+    out << in.rdbuf();
+    out.flush();
+    if (!in || !out) Fail("The workbook could not be written to the output stream");
+  } catch (const runtime::Error& error) {
+    runtime::Raise(kApplicationError, "Cannot write the workbook: " + error.Description());
+  } catch (const std::exception& error) {
+    runtime::Raise(kApplicationError, std::string("Cannot write the workbook: ") + error.what());
   }
 }
 

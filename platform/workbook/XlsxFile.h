@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 
 #include "workbook/MemoryWorkbook.h"
@@ -18,5 +19,10 @@ namespace velmoric::workbook {
 // Raises runtime error 1004 with a description of what failed; the file at path is then left untouched.
 // The file is written under a temporary name in the same folder and renamed over path when complete.
 void SaveXlsx(const Workbook& book, const std::string& path);
+
+// Writes the same file to a stream (standard output): it is made under a temporary name in the system's
+// temporary folder, copied to out and removed. Raises runtime error 1004 when the file cannot be made or out
+// does not take it.
+void WriteXlsx(const Workbook& book, std::ostream& out);
 
 }  // namespace velmoric::workbook

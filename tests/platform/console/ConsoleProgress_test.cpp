@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "runtime/Variant.h"
 
@@ -82,6 +84,47 @@ TEST(ConsoleProgress, ValuesOutsideTheScaleOrNotNumbersNeverRaise) {
 TEST(ConsoleProgress, QuietIsChosenOnRequestWhateverStandardErrorIs) {
   EXPECT_EQ(StyleForStandardError(true), ProgressStyle::Quiet);
   EXPECT_NE(StyleForStandardError(false), ProgressStyle::Quiet);
+}
+
+TEST(ConsoleProgress, TheBarLineFitsTheTerminalNarrowingTheBarFirstThenTheStatus) {
+  struct Case {
+    int columns;
+    std::string line;
+  };
+  const Case cases[] = {
+      {80, "[#####-----]  50% Henter data for ansatt Åse Ødegård"},
+      {40, "[#####-----]  50% Henter data for ansa~"},
+      {32, "[#####-----]  50% Henter data ~"},
+      {26, "[##---]  50% Henter data~"},
+      {20, " 50% Henter data f~"},
+      {8, " 50% H~"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    ConsoleProgress progress(out, ProgressStyle::Bar, 10, c.columns);
+    progress.setInformation("Henter data for ansatt Åse Ødegård");
+    progress.setProgress(Variant(50.0));
+    const std::string text = out.str();
+    const std::string last = text.substr(text.rfind("\x1b[K") + 3);
+    EXPECT_EQ(last, c.line) << c.columns;
+  }
+}
+
+TEST(ConsoleProgress, ATickerShowsItsActivityAndMovesTheBarWhileItLives) {
+  std::ostringstream lines;
+  {
+    ConsoleProgress progress(lines, ProgressStyle::Lines);
+    const ProgressTicker ticker(progress, "Saving report.xlsx");
+  }
+  EXPECT_EQ(lines.str(), "Saving report.xlsx\n");
+
+  std::ostringstream bar;
+  ConsoleProgress progress(bar, ProgressStyle::Bar, 10, 80);
+  {
+    const ProgressTicker ticker(progress, "Saving report.xlsx");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // the status moves four times a second
+  }
+  EXPECT_NE(bar.str().find("Saving report.xlsx | "), std::string::npos) << bar.str();
 }
 
 }  // namespace
