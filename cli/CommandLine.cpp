@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,8 +45,9 @@ Subcommand AddDemoCommand(CLI::App& app, CommonOptions& common) {
       ->check(CLI::Range(1, 100000))
       ->capture_default_str();
   command
-      ->add_option("--transactions", options->transactions,
-                   "Number of time transactions (default: about two per employee and working day)")
+      ->add_option(
+          "--transactions", options->transactions,
+          "Number of time transactions, 0 for none (default: about two per employee and working day)")
       ->check(CLI::Range(int64_t{0}, int64_t{100000000}));
   command->add_option("--months", options->months, "Months of 2024 with transactions, from January on")
       ->check(CLI::Range(1, 12))
@@ -105,12 +108,22 @@ Subcommand AddSqlCommand(CLI::App& app, CommonOptions& common) {
           }};
 }
 
+// Output that never reached its file (a full disk, /dev/full) must not pass for a success: the stream keeps
+// the failure of any write, and the final flush shows what was still buffered.
+int CheckOutputWritten(const Console& console, int code) {
+  console.out.flush();
+  if (console.out) return code;
+  console.err << "velmoric: cannot write the output"
+              << (errno ? std::string(": ") + std::strerror(errno) : "") << '\n';
+  return kFailed;
+}
+
 // Runs the parsed command; every error it raises becomes a line on the error stream and an exit code.
 int Run(const Command& command, CommonOptions& common, const Console& console) {
   try {
     ApplyCommonOptions(common);
     const Console commandConsole{console.out, console.err, console.errIsTerminal, common.quiet};
-    return command(commandConsole);
+    return CheckOutputWritten(console, command(commandConsole));
   } catch (const UsageError& e) {
     console.err << "velmoric: " << e.what() << '\n';
     return kUsage;
@@ -143,6 +156,7 @@ int RunCommandLine(int argc, const char* const* argv, const Console& console) {
       "and the company and project queries, over a time-registration database.",
       "velmoric"};
   app.require_subcommand(1);
+  app.set_version_flag("--version", std::string("velmoric ") + VELMORIC_VERSION);
   app.footer(
       "Exit codes: 0 success, 1 the report or query failed, 2 usage error. Help on a command: "
       "velmoric COMMAND --help");

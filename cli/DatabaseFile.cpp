@@ -21,9 +21,21 @@ void RequireReadableFile(const std::string& path, const std::string& what) {
   if (!probe) throw UsageError("cannot read " + what + " " + path);
 }
 
+// A probe failure means a missing table only when SQLite names that very table: a view over a table that is
+// gone names the table inside it.
+bool NamesMissingTable(const std::string& reason, const std::string& probed) {
+  const std::string name = probed.substr(probed.rfind('.') + 1);
+  const std::string prefix = "no such table: ";
+  if (reason.rfind(prefix, 0) != 0) return false;
+  const std::string named = reason.substr(prefix.size());
+  return named == name || (named.size() > name.size() &&
+                           named.compare(named.size() - name.size() - 1, std::string::npos, "." + name) == 0);
+}
+
 }  // namespace
 
-std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable) {
+std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable,
+                                                  std::ostream* notices) {
   RequireReadableFile(file.path, "database file");
   for (const auto& [prefix, path] : file.attachments)
     RequireReadableFile(path, "attached file (" + prefix + ")");
@@ -31,11 +43,29 @@ std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool
   options.readOnly = !writable;
   options.create = false;
   options.attachments = file.attachments;
+  if (notices) {
+    options.onLockWait = [notices, path = file.path, seconds = options.busyTimeoutMs / 1000] {
+      *notices << "velmoric: waiting for " << path << ", locked by another program (at most " << seconds
+               << " s)\n"
+               << std::flush;
+    };
+  }
+  std::shared_ptr<sqlite::SqliteDatabase> database;
   try {
-    return std::make_shared<sqlite::SqliteDatabase>(file.path, options);
+    database = std::make_shared<sqlite::SqliteDatabase>(file.path, options);
+  } catch (const sqlite::AccessError& e) {
+    throw std::runtime_error(e.Description());
   } catch (const runtime::Error& e) {
     throw UsageError("cannot open database " + file.path + ": " + e.Description());
   }
+  try {
+    database->CheckReadable();
+  } catch (const sqlite::AccessError& e) {
+    throw std::runtime_error(e.Description());
+  } catch (const runtime::Error& e) {
+    throw UsageError(file.path + " is not a time-registration database (" + e.Description() + ")");
+  }
+  return database;
 }
 
 void RequireTables(host::IDatabase& database, const std::string& path,
@@ -45,20 +75,25 @@ void RequireTables(host::IDatabase& database, const std::string& path,
   std::string reason;
   for (const std::string& table : tables) {
     const bool found = database.RunSql("SELECT * FROM " + table + " WHERE 1=0", setName);
-    if (!found && reason.empty()) reason = database.m_error();
+    const std::string why = found ? "" : database.m_error();
     database.CloseRS(setName);
-    if (!found) missing += (missing.empty() ? "" : ", ") + table;
+    if (found) continue;
+    if (!NamesMissingTable(why, table))
+      throw std::runtime_error("cannot read " + table + " of " + path + ": " + why);
+    if (reason.empty()) reason = why;
+    missing += (missing.empty() ? "" : ", ") + table;
   }
   if (!missing.empty()) {
     throw UsageError(path + " is not a time-registration database: missing " + missing + " (" + reason + ")");
   }
 }
 
-const std::vector<std::string>& ReportTables() {
-  static const std::vector<std::string> tables = {
-      "c..tl_Employee", "c..c_Name",        "c..DEBITOR",    "c..ORDRE",
-      "t..Activities",  "t..ActivityTypes", "ty..TransMain", "ty..TransInvoice",
+std::vector<std::string> ReportTables(const std::string& grouping) {
+  std::vector<std::string> tables = {
+      "c..tl_Employee", "c..c_Name", "t..Activities", "t..ActivityTypes", "ty..TransMain", "ty..TransInvoice",
   };
+  if (grouping == "1") tables.push_back("c..DEBITOR");
+  if (grouping == "2") tables.push_back("c..ORDRE");
   return tables;
 }
 

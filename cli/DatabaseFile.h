@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,17 +18,23 @@ struct DatabaseFile {
   std::map<std::string, std::string> attachments;
 };
 
-// Opens the file (read-only unless writable). Raises UsageError when the file or an attached file is missing,
-// is a folder, cannot be read, or is not a database.
-std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable = false);
+// Opens the file (read-only unless writable) and reads its schema once. Raises UsageError when the file or
+// an attached file is missing, is a folder, cannot be read, or is not a database. When another program holds
+// a lock, the open waits once, telling notices (when given) that it waits; a lock still held then, a journal
+// left by a program that stopped while writing or a WAL file in a folder that cannot be written raise
+// std::runtime_error naming that cause.
+std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable = false,
+                                                  std::ostream* notices = nullptr);
 
 // Raises UsageError naming every table of the list ("ty..TransMain", ...) that the database lacks. Each is
-// probed with a fixed statement that reads no rows.
+// probed with a fixed statement that reads no rows. A table that is there but cannot be read (a view over a
+// table that is gone, a lock taken in the meantime) raises std::runtime_error with the database's reason.
 void RequireTables(host::IDatabase& database, const std::string& path,
                    const std::vector<std::string>& tables);
 
-// The tables the hours report reads, and those the DB queries read.
-const std::vector<std::string>& ReportTables();
+// The tables the hours report reads for the grouping field of its parameter string (1 per customer, 2 per
+// order, else neither), and those the DB queries read.
+std::vector<std::string> ReportTables(const std::string& grouping);
 const std::vector<std::string>& ProjectReportTables();
 
 }  // namespace velmoric::cli

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "cli/FieldNamesDatabase.h"
 #include "cli/TableOutput.h"
 #include "cli/UserContext.h"
 #include "db/DB.h"
 #include "host/TextTable.h"
 #include "report/MainClass.h"
+#include "runtime/Utf16.h"
 
 namespace velmoric::cli {
 namespace {
@@ -17,10 +19,20 @@ void PrintTable(const Console& console, const std::string& tableText, bool hasHe
   console.out << (csv ? FormatCsv(table) : FormatAligned(table, hasHeader));
 }
 
+// The field names as the table's first row, above the rows' text.
+std::string WithHeader(const std::vector<std::string>& names, const std::string& rowsText) {
+  host::TextTable table;
+  const std::string columnSeparator = runtime::CharFromCode(table.ColumnSeparator());
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i) text += (i > 0 ? columnSeparator : "") + names[i];
+  if (rowsText.empty()) return text;
+  return text + runtime::CharFromCode(table.RowSeparator()) + rowsText;
+}
+
 }  // namespace
 
 int RunClientName(const DatabaseFile& database, const Console& console) {
-  const auto db = OpenDatabaseFile(database);
+  const auto db = OpenDatabaseFile(database, false, &console.err);
   RequireTables(*db, database.path, {"y..Bedrift"});
   DB queries;
   queries.us = std::make_shared<UserContext>(db, db);
@@ -34,7 +46,7 @@ int RunClientName(const DatabaseFile& database, const Console& console) {
 }
 
 int RunProjectReport(const ProjectReportRequest& request, const Console& console) {
-  const auto db = OpenDatabaseFile(request.database);
+  const auto db = OpenDatabaseFile(request.database, false, &console.err);
   RequireTables(*db, request.database.path, ProjectReportTables());
   DB queries;
   queries.us = std::make_shared<UserContext>(db, db);
@@ -51,15 +63,18 @@ int RunProjectReport(const ProjectReportRequest& request, const Console& console
 }
 
 int RunSqlCommand(const SqlRequest& request, const Console& console) {
-  const auto db = OpenDatabaseFile(request.database, request.writable);
+  const auto db = OpenDatabaseFile(request.database, request.writable, &console.err);
+  const auto named = std::make_shared<FieldNamesDatabase>(db);
   MainClass report;
-  report.us = std::make_shared<UserContext>(db, db);
+  report.us = std::make_shared<UserContext>(db, named);
   const std::string text = report.RunSql(request.sql);
   if (!report.m_error.empty()) {
     console.err << "velmoric: " << report.m_error << '\n';
     return kFailed;
   }
-  PrintTable(console, text, false, request.csv);
+  // A statement without columns (an UPDATE with --write) prints nothing.
+  if (named->LastFieldNames().empty()) return kSuccess;
+  PrintTable(console, WithHeader(named->LastFieldNames(), text), true, request.csv);
   return kSuccess;
 }
 

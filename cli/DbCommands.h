@@ -29,7 +29,8 @@ struct SqlRequest {
   bool writable = false;  // the database is opened read-only unless asked
 };
 
-// Passes the statement through the report object and prints its rows. kFailed with the report object's
+// Passes the statement through the report object and prints its rows under a header row of the field names
+// the pass-through got. kFailed with the report object's
 // m_error when the database rejects it.
 int RunSqlCommand(const SqlRequest& request, const Console& console);
 

@@ -12,6 +12,7 @@
 #include "cli/OutputFile.h"
 #include "cli/SqliteWriter.h"
 #include "sqlite/Schema.h"
+#include "workbook/TemporaryFile.h"
 
 namespace velmoric::cli {
 namespace {
@@ -226,7 +227,7 @@ class TransactionWriter {
 DemoSummary WriteTransactions(SqliteWriter& db, DemoRandom& random, const DemoOptions& options) {
   const std::vector<std::string> days = WorkingDays(options.months);
   const int64_t dayCount = static_cast<int64_t>(days.size());
-  const int64_t total = options.transactions > 0 ? options.transactions : options.employees * dayCount * 2;
+  const int64_t total = options.transactions.value_or(options.employees * dayCount * 2);
   TransactionWriter writer(db);
   for (int64_t k = 0; k < dayCount; ++k) {
     for (int e = 0; e < options.employees; ++e) {
@@ -277,17 +278,11 @@ DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& optio
   if (fs::exists(path, error) && !replace) {
     throw UsageError(path + " already exists; use --force to replace it");
   }
-  RequireOutputLocation(path, "demo-db");
-  const std::string temporary = path + ".partial";
-  fs::remove(temporary, error);
-  try {
-    const DemoSummary summary = WriteDemo(temporary, options);
-    fs::rename(temporary, path);
-    return summary;
-  } catch (...) {
-    fs::remove(temporary, error);
-    throw;
-  }
+  RequireOutputFile(path, "demo-db");
+  workbook::TemporaryFile file(path);
+  const DemoSummary summary = WriteDemo(file.Path().string(), options);
+  file.Commit();
+  return summary;
 }
 
 }  // namespace velmoric::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The demo database: the schema and a small Norwegian consultancy's year 2024, made the same way every time
@@ -9,8 +10,8 @@ namespace velmoric::cli {
 
 struct DemoOptions {
   int employees = 25;
-  int64_t transactions = 0;  // 0: about two per employee and working day
-  int months = 12;           // January to this month of 2024
+  std::optional<int64_t> transactions;  // none: about two per employee and working day
+  int months = 12;                      // January to this month of 2024
   uint64_t seed = 1;
   bool schemaOnly = false;  // the tables and the user settings, no company data: a start for one's own data
 };
@@ -27,9 +28,9 @@ struct DemoSummary {
 inline constexpr int kDemoYear = 2024;
 
 // Writes a new database file at path. Raises UsageError for an existing file unless replace is true, and
-// always for a name that is empty, a folder, or in a folder that does not exist. The file is built under a
-// temporary name beside it and renamed at the end, so a failure (std::runtime_error) leaves no half-made file
-// and an existing one untouched.
+// always for a name that RequireOutputFile refuses. The file is built under a temporary name beside it
+// (workbook::TemporaryFile) and renamed at the end, so a failure (std::runtime_error) leaves no half-made
+// file and an existing one untouched.
 DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& options, bool replace);
 
 }  // namespace velmoric::cli

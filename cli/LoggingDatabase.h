@@ -9,7 +9,8 @@
 // A database object that writes every statement it is given to a log before passing it on, exactly as the
 // caller sent it (line ends and all, before the database adapts its dialect), each statement followed by a
 // line holding only GO, so the log reads as a script for SQL Server's own tools. Everything else passes
-// through unchanged.
+// through unchanged. A statement whose log line cannot be written is not run, nor any after it: RunSql
+// returns false with the reason in m_error, Execute and GetSql raise it.
 namespace velmoric::cli {
 
 class LoggingDatabase : public host::IDatabase {
@@ -35,10 +36,11 @@ class LoggingDatabase : public host::IDatabase {
                           const runtime::Variant& def) override;
 
  private:
-  void Log(const std::string& sql);
+  bool Log(const std::string& sql);
 
   std::shared_ptr<host::IDatabase> inner_;
   std::ostream& log_;
+  std::string logError_;  // why the log could not be written; "" while it can
 };
 
 }  // namespace velmoric::cli

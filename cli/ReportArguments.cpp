@@ -51,7 +51,10 @@ std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportArgs& a) {
 
 void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
   ReportRequest& r = a.request;
-  command.add_option("-o,--output", r.output, "The workbook file to write")->capture_default_str();
+  command
+      .add_option("-o,--output", r.output,
+                  "The workbook file to write (a link is followed; - for standard output)")
+      ->capture_default_str();
   // A client year or number of 0 is passed on: the report itself refuses it and says so in its trail.
   command.add_option("--client-year", a.clientYear, "Client year (default: the database's user settings)");
   command.add_option("--client-number", a.clientNumber,
@@ -94,8 +97,9 @@ Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
   for (CLI::Option* setting : AddSettings(*command, *args)) params->excludes(setting);
   AddRunOptions(*command, *args, common);
   command->footer(
-      "Exit codes: 0 the report was written, 1 the report failed (the workbook holds the error "
-      "trail in A1), 2 usage error (nothing written).");
+      "Exit codes: 0 the report was written, 1 the report failed (the workbook holds the error trail in A1; "
+      "when a file stands at -o already, it is kept and the trail goes to NAME.failed.xlsx beside it), 2 "
+      "usage error (nothing written).");
   return {command, [args, command, &common](const Console& console) {
             return RunReport(Finish(*args, *command, common), console);
           }};

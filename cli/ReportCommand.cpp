@@ -1,5 +1,6 @@
 #include "cli/ReportCommand.h"
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,12 +15,16 @@
 #include "host/PlatformUi.h"
 #include "report/MainClass.h"
 #include "workbook/MemoryWorkbook.h"
+#include "workbook/TemporaryFile.h"
 #include "workbook/XlsxFile.h"
 
 namespace velmoric::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The -o name that stands for standard output.
+constexpr const char* kStandardOutput = "-";
 
 // The text the report object fails with when the user settings lack the client.
 constexpr const char* kMissingClient = "Feil ved henting av innloggingsår og klientnr.";
@@ -40,12 +45,60 @@ bool SamePlace(const std::string& a, const std::string& b) {
   return !first.empty() && first == resolved(b);
 }
 
-// An output file must go into an existing folder and never over the database it is made from.
-void CheckOutputPath(const std::string& path, const std::string& option, const DatabaseFile& database) {
-  RequireOutputLocation(path, option);
+// An output file must go into an existing folder and never over the database it is made from. The workbook
+// is renamed into place, so its target must be a regular file (or none yet) in a folder that can be written.
+void CheckOutputPath(const std::string& path, const std::string& option, const DatabaseFile& database,
+                     bool renamedIntoPlace) {
+  if (renamedIntoPlace) {
+    RequireOutputFile(path, option);
+  } else {
+    RequireOutputLocation(path, option);
+  }
   if (SameFile(path, database.path)) throw UsageError(option + ": " + path + " is the database file itself");
   for (const auto& [prefix, attached] : database.attachments) {
     if (SameFile(path, attached)) throw UsageError(option + ": " + path + " is an attached database file");
+  }
+}
+
+// Field 12 of the parameter string, the grouping ("1" per customer, "2" per order), as the report reads it.
+std::string GroupingOf(const std::string& params) {
+  size_t start = 0;
+  for (int field = 1; field < 12 && start != std::string::npos; ++field) {
+    start = params.find('|', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  const std::string field = params.substr(start, params.find('|', start) - start);
+  const size_t first = field.find_first_not_of(' ');
+  return first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') - first + 1);
+}
+
+// Where the workbook of a failed run goes: the target when no file stands there, else NAME.failed.xlsx
+// beside it, so that a failed run never replaces a good workbook.
+std::string TrailWorkbookPath(const std::string& output) {
+  std::error_code error;
+  if (output == kStandardOutput || !fs::exists(workbook::FollowSymlinks(output), error)) return output;
+  fs::path failed(output);
+  std::string extension = failed.extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".xlsx") {
+    failed.replace_extension(".failed.xlsx");
+  } else {
+    failed += ".failed.xlsx";
+  }
+  return failed.string();
+}
+
+// Saves the workbook to its file, or to standard output for "-", with the progress line moving meanwhile.
+void Save(const workbook::Workbook& book, const std::string& path, const Console& console,
+          console::ConsoleProgress& progress) {
+  const console::ProgressTicker ticker(progress, path == kStandardOutput
+                                                     ? "Writing the workbook"
+                                                     : "Saving " + fs::path(path).filename().string());
+  if (path == kStandardOutput) {
+    workbook::WriteXlsx(book, console.out);
+  } else {
+    workbook::SaveXlsx(book, path);
   }
 }
 
@@ -54,7 +107,9 @@ std::string ParamsOf(const ReportRequest& request) {
     CheckParams(*request.params);
     return *request.params;
   }
-  return BuildParams(request.options.value_or(ReportOptions{}));
+  const ReportOptions options = request.options.value_or(ReportOptions{});
+  CheckSettingsTakeEffect(options);
+  return BuildParams(options);
 }
 
 // Restores the headless user interface when the command ends, however it ends.
@@ -106,15 +161,16 @@ console::ProgressStyle ProgressStyleOf(const Console& console) {
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
   const std::string params = ParamsOf(request);
-  CheckOutputPath(request.output, "-o", request.database);
+  const bool toStandardOutput = request.output == kStandardOutput;
+  if (!toStandardOutput) CheckOutputPath(request.output, "-o", request.database, true);
   if (!request.sqlLog.empty()) {
-    CheckOutputPath(request.sqlLog, "--sql-log", request.database);
+    CheckOutputPath(request.sqlLog, "--sql-log", request.database, false);
     // The workbook is saved after the log is written and would take its place.
-    if (SamePlace(request.sqlLog, request.output))
+    if (!toStandardOutput && SamePlace(request.sqlLog, request.output))
       throw UsageError("--sql-log: " + request.sqlLog + " is the workbook file (-o)");
   }
-  const auto database = OpenDatabaseFile(request.database);
-  RequireTables(*database, request.database.path, ReportTables());
+  const auto database = OpenDatabaseFile(request.database, false, &console.err);
+  RequireTables(*database, request.database.path, ReportTables(GroupingOf(params)));
 
   // The component's statements go through the log when one is asked for; the host's own lookups do not.
   std::ofstream log;
@@ -139,18 +195,32 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
 
   // A run that says it succeeded but left a reason in the trail has not produced the report asked for.
   const bool failed = !written || !report.m_error.empty();
-  if (failed) EnsureTrailWorkbook(*excel, report.m_error);
-  workbook::SaveXlsx(*excel->ActiveWorkbook(), request.output);
+  if (failed) {
+    EnsureTrailWorkbook(*excel, report.m_error);
+    PrintFailure(console, report.m_error);
+  }
+  const std::string savedAs = failed ? TrailWorkbookPath(request.output) : request.output;
+  Save(*excel->ActiveWorkbook(), savedAs, console, *progress);
+  progress->Finish();
+  if (log.is_open()) {
+    log.close();
+    if (!log) throw std::runtime_error("--sql-log: cannot write " + request.sqlLog);
+  }
   if (stats) {
     stats->cellsWritten = excel->ActiveWorksheet()->Values().size();
     stats->runSeconds = std::chrono::duration<double>(ran - start).count();
     stats->saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
   }
   if (failed) {
-    PrintFailure(console, report.m_error);
+    if (savedAs != request.output) {
+      console.err << "velmoric: " << request.output
+                  << " was left as it was; the workbook with the error trail is " << savedAs << '\n';
+    } else if (!toStandardOutput) {
+      console.err << "velmoric: the workbook with the error trail is " << savedAs << '\n';
+    }
     return kFailed;
   }
-  if (!console.quiet) console.out << "Report written to " << request.output << '\n';
+  if (!console.quiet && !toStandardOutput) console.out << "Report written to " << request.output << '\n';
   return kSuccess;
 }
 

@@ -70,6 +70,23 @@ void CheckSingleValue(const std::string& optionName, const std::string& text) {
   }
 }
 
+void CheckSettingsTakeEffect(const ReportOptions& o) {
+  const auto refuse = [](const std::string& option, const std::string& needs) {
+    throw UsageError(option + " has no effect " + needs);
+  };
+  if (o.grouping != Grouping::Customer) {
+    const std::string needs = "without --group customer (the default)";
+    if (!TrimBlanks(o.customerFrom).empty()) refuse("--customer-from", needs);
+    if (!TrimBlanks(o.customerTo).empty()) refuse("--customer-to", needs);
+  }
+  if (o.grouping != Grouping::Order) {
+    const std::string needs = "without --group order";
+    if (!TrimBlanks(o.orderFrom).empty()) refuse("--order-from", needs);
+    if (!TrimBlanks(o.orderTo).empty()) refuse("--order-to", needs);
+    if (o.includeWithoutOrder) refuse("--include-without-order", needs);
+  }
+}
+
 std::string BuildParams(const ReportOptions& o) {
   CheckSelection("--employees", o.employees);
   CheckSelection("--activities", o.activities);

@@ -31,6 +31,11 @@ struct ReportOptions {
 // when a selection text is not a list of numbers and ranges, so that no option can shift the fields.
 std::string BuildParams(const ReportOptions& options);
 
+// Raises UsageError for a setting the chosen grouping never reads, so that no option is taken silently and
+// then ignored: the customer range needs customer grouping, the order range and the hours without an order
+// need order grouping.
+void CheckSettingsTakeEffect(const ReportOptions& options);
+
 // A selection value text as the command line accepts it: "" or items separated by ";" or ",", each a whole
 // number or a range "from..to" of whole numbers (one end may be left open), blanks around them allowed.
 // Raises UsageError naming the option otherwise.

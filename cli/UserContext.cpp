@@ -15,11 +15,20 @@ constexpr int32_t kColumnSeparator = 31;
 constexpr int32_t kRowSeparator = 30;
 const char* const kSetName = "velmoric_host_table";
 
-// All rows of a fixed statement, or nothing when it fails (a database without the host's tables).
-std::optional<host::TextTable> ReadTable(host::IDatabase& database, const std::string& sql) {
+// All rows of a fixed statement over one of the host's tables, or nothing when the database lacks the
+// table. Any other failure (a lock, a damaged file) raises host::DatabaseFailure with the database's reason,
+// which the report puts into its trail: taking it for a missing table would hide the real cause behind a
+// missing-settings message.
+std::optional<host::TextTable> ReadTable(host::IDatabase& database, const std::string& sql,
+                                         const std::string& tableName) {
   if (!database.RunSql(sql, kSetName)) {
+    const std::string reason = database.m_error();
     database.CloseRS(kSetName);
-    return std::nullopt;
+    // SQLite names the table it misses; a view over a table that is gone names that other table.
+    if (reason == "no such table: " + tableName || reason == "no such table: main." + tableName) {
+      return std::nullopt;
+    }
+    throw host::DatabaseFailure("Cannot read the table " + tableName + ": " + reason);
   }
   host::TextTable table;
   table.ColumnSeparator(kColumnSeparator);
@@ -41,8 +50,8 @@ DatabaseLayoutStore::DatabaseLayoutStore(std::shared_ptr<host::IDatabase> databa
 
 std::string DatabaseLayoutStore::getlayout(const std::string& layoutSet, const std::string& layoutName,
                                            int32_t kind) {
-  const auto table =
-      ReadTable(host::Require(database_), "SELECT LayoutSet, LayoutName, Kind, Layout FROM Layouts");
+  const auto table = ReadTable(host::Require(database_),
+                               "SELECT LayoutSet, LayoutName, Kind, Layout FROM Layouts", "Layouts");
   if (!table) return "";
   for (int32_t row = 1; row <= table->Rows(); ++row) {
     if (SameName(table->TextArray(1, row), layoutSet) && SameName(table->TextArray(2, row), layoutName) &&
@@ -66,7 +75,8 @@ void UserContext::Override(const std::string& name, runtime::Variant value) {
 runtime::Variant UserContext::getprop(const std::string& name, const runtime::Variant& def) {
   const auto given = overrides_.find(runtime::LCase(name));
   if (given != overrides_.end()) return given->second;
-  const auto table = ReadTable(host::Require(settings_), "SELECT Name, Value FROM UserSettings");
+  const auto table =
+      ReadTable(host::Require(settings_), "SELECT Name, Value FROM UserSettings", "UserSettings");
   if (!table) return def;
   for (int32_t row = 1; row <= table->Rows(); ++row) {
     if (SameName(table->TextArray(1, row), name)) return runtime::Variant(table->TextArray(2, row));

@@ -15,7 +15,8 @@
 namespace velmoric::cli {
 
 // The host's layout store over the Layouts table (LayoutSet, LayoutName, Kind, Layout); set and name match
-// without regard to case, as the table's collation does. "" when there is no such layout or no table.
+// without regard to case, as the table's collation does. "" when there is no such layout or no table; a
+// table that cannot be read raises host::DatabaseFailure with the database's reason.
 class DatabaseLayoutStore : public host::ILayoutStore {
  public:
   explicit DatabaseLayoutStore(std::shared_ptr<host::IDatabase> database);
@@ -35,7 +36,8 @@ class UserContext : public host::IUserContext {
   void Override(const std::string& name, runtime::Variant value);
 
   // The override, else the UserSettings row of that name (Name matched without regard to case) as text,
-  // else def: also when the table is missing or cannot be read.
+  // else def: also when the table is missing. Raises host::DatabaseFailure with the database's reason when
+  // the table is there but cannot be read.
   runtime::Variant getprop(const std::string& name, const runtime::Variant& def) override;
   std::shared_ptr<host::IDatabase> db() override;
   std::shared_ptr<host::ILayoutStore> stdlib() override;

@@ -106,6 +106,33 @@ TEST_F(CommandLineRun, ProgressGoesToTheErrorStreamAsLinesOrABarOrNotAtAll) {
   EXPECT_TRUE(std::filesystem::exists(output));
 }
 
+// A stream buffer that takes nothing, as a file on a full disk does.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST_F(CommandLineRun, OutputThatCannotBeWrittenFailsTheCommandWithAMessage) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"client-name", "--db", db},
+      {"project-report", "--db", db, "--from", "1", "--to", "99999"},
+      {"sql", "--db", db, "SELECT EmployeeNumber FROM c..tl_Employee"},
+  };
+  for (std::vector<std::string> args : commands) {
+    const std::string name = args[0];
+    args.insert(args.begin(), "velmoric");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    FullDisk full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(static_cast<int>(argv.size()), argv.data(), Console{out, err, false}), kFailed)
+        << name;
+    EXPECT_NE(err.str().find("velmoric: cannot write the output"), std::string::npos) << name << err.str();
+  }
+}
+
 TEST_F(CommandLineRun, DbCommandsPrintTheirAnswers) {
   const Outcome name = Velmoric({"client-name", "--db", db});
   EXPECT_EQ(name.code, kSuccess);
@@ -113,7 +140,15 @@ TEST_F(CommandLineRun, DbCommandsPrintTheirAnswers) {
 
   const Outcome rows = Velmoric({"sql", "--db", db, "SELECT EmployeeNumber FROM c..tl_Employee", "--csv"});
   EXPECT_EQ(rows.code, kSuccess) << rows.err;
-  EXPECT_EQ(rows.out, "101\r\n102\r\n103\r\n");
+  EXPECT_EQ(rows.out, "EmployeeNumber\r\n101\r\n102\r\n103\r\n");
+  const Outcome aligned =
+      Velmoric({"sql", "--db", db, "SELECT EmployeeNumber AS Nr, 'x' AS T FROM c..tl_Employee WHERE 1=0"});
+  EXPECT_EQ(aligned.code, kSuccess) << aligned.err;
+  EXPECT_EQ(aligned.out, "Nr  T\n--  -\n") << "a header row also when there is no row";
+
+  const Outcome version = Velmoric({"--version"});
+  EXPECT_EQ(version.code, kSuccess);
+  EXPECT_EQ(version.out.rfind("velmoric ", 0), 0u) << version.out;
 }
 
 }  // namespace

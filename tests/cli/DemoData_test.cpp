@@ -121,6 +121,16 @@ TEST_F(DemoDataTest, OptionsScaleTheDataAndTheSameSeedGivesTheSameData) {
   EXPECT_NE(Query(path, dump), Query(other, dump));
 }
 
+TEST_F(DemoDataTest, ZeroTransactionsGiveTheCompanyWithoutAnyTransaction) {
+  DemoOptions options;
+  options.employees = 2;
+  options.transactions = 0;
+  const DemoSummary summary = CreateDemoDatabase(path, options, false);
+  EXPECT_EQ(summary.transactions, 0);
+  EXPECT_EQ(Query(path, "SELECT COUNT(*) FROM TransMain"), "0");
+  EXPECT_EQ(Query(path, "SELECT COUNT(*) FROM tl_Employee"), "2");
+}
+
 TEST_F(DemoDataTest, SchemaOnlyGivesEmptyTablesWithTheUserSettings) {
   DemoOptions options;
   options.schemaOnly = true;
@@ -144,7 +154,9 @@ TEST_F(DemoDataTest, AnExistingFileIsKeptUnlessReplacingIsAsked) {
 
   CreateDemoDatabase(path, small, true);
   EXPECT_EQ(Query(path, "SELECT COUNT(*) FROM tl_Employee"), "1");
-  EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+    EXPECT_EQ(entry.path().string(), path) << "no temporary file is left";
+  }
   EXPECT_THROW(CreateDemoDatabase(folder.File("no/such/folder/demo.db"), small, false), UsageError);
   EXPECT_THROW(CreateDemoDatabase("", small, false), UsageError) << "an empty name is a usage error";
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "fakes/FakeDatabase.h"
+#include "runtime/Error.h"
 
 namespace velmoric::cli {
 namespace {
@@ -32,6 +33,30 @@ TEST(LoggingDatabase, LogsEachStatementAsSentFollowedByGoAndPassesEverythingOn) 
   EXPECT_EQ(log.str(), built + "GO\r\n" + "SELECT * FROM x\r\nGO\r\n" + "SELECT 1 AS it\r\nGO\r\n");
   EXPECT_EQ(inner->SqlSent(), (std::vector<std::string>{built, "SELECT * FROM x"}));
   EXPECT_FALSE(inner->IsOpen("tpr"));
+}
+
+// A stream buffer that takes nothing, as a file on a full disk does.
+class FullDisk : public std::streambuf {
+ protected:
+  int_type overflow(int_type) override { return traits_type::eof(); }
+  std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
+};
+
+TEST(LoggingDatabase, NoStatementRunsOnceALogLineCannotBeWritten) {
+  auto inner = std::make_shared<fakes::FakeDatabase>();
+  FullDisk full;
+  std::ostream log(&full);
+  LoggingDatabase db(inner, log);
+  EXPECT_FALSE(db.RunSql("SELECT 1", "t"));
+  EXPECT_EQ(db.m_error().rfind("Cannot write the SQL log", 0), 0u) << db.m_error();
+  EXPECT_FALSE(db.RunSql("SELECT 2", "t"));
+  try {
+    db.GetSql("SELECT 1 AS it", "it", runtime::Variant(""));
+    ADD_FAILURE() << "the statement ran";
+  } catch (const runtime::Error& e) {
+    EXPECT_EQ(e.Description(), db.m_error());
+  }
+  EXPECT_TRUE(inner->SqlSent().empty());
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "TempFolder.h"
 #include "cli/Console.h"
@@ -38,6 +41,44 @@ TEST(OutputFile, ANameInAnExistingFolderIsAcceptedAndEveryOtherNameIsAUsageError
     }
   }
   EXPECT_FALSE(std::filesystem::exists(folder.File("report.xlsx"))) << "a check writes nothing";
+}
+
+TEST(OutputFile, AFileRenamedIntoPlaceMustBeARegularFileOrNoneInAFolderItsTemporaryNameFits) {
+  namespace fs = std::filesystem;
+  testing::TempFolder folder;
+  fs::create_directory(folder.File("sub"));
+  std::ofstream(folder.File("sub/old.xlsx")) << "old";
+  fs::create_symlink(folder.File("sub/old.xlsx"), folder.File("link.xlsx"));
+  fs::create_symlink(folder.File("none/x.xlsx"), folder.File("dangling.xlsx"));
+  fs::create_symlink(folder.File("loop.xlsx"), folder.File("loop.xlsx"));
+  ASSERT_EQ(::mkfifo(folder.File("fifo").c_str(), 0600), 0);
+  const std::string longName = folder.File(std::string(240, 'a') + ".xlsx");
+  struct Case {
+    std::string path;
+    std::string message;  // "" when accepted
+  };
+  const Case cases[] = {
+      {folder.File("new.xlsx"), ""},
+      {folder.File("sub/old.xlsx"), ""},
+      {folder.File("link.xlsx"), ""},
+      {folder.File("fifo"), "-o: " + folder.File("fifo") + " is not a regular file"},
+      {"/dev/null", "-o: /dev/null is not a regular file"},
+      {folder.File("loop.xlsx"), "-o: " + folder.File("loop.xlsx") + " is not a regular file"},
+      {folder.File("dangling.xlsx"), "-o: folder " + folder.File("none") +
+                                         " does not exist (the link leads to " + folder.File("none/x.xlsx") +
+                                         ")"},
+      {longName, "-o: the name " + std::string(240, 'a') +
+                     ".xlsx is too long: the temporary file it is written under would have more than 255 "
+                     "characters"},
+  };
+  for (const Case& c : cases) {
+    try {
+      RequireOutputFile(c.path, "-o");
+      EXPECT_EQ(c.message, "") << c.path << " was accepted";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
 }
 
 }  // namespace

@@ -98,5 +98,42 @@ TEST(ReportOptions, HostParameterStringMustReachPosition14) {
   }
 }
 
+TEST(ReportOptions, ASettingTheGroupingNeverReadsIsRefusedAndOneItReadsIsAccepted) {
+  struct Case {
+    Grouping grouping;
+    void (*set)(ReportOptions&);
+    std::string message;  // "" when accepted
+  };
+  const Case cases[] = {
+      {Grouping::Customer, [](ReportOptions& o) { o.customerFrom = "10001"; }, ""},
+      {Grouping::Customer, [](ReportOptions& o) { o.customerTo = "10005"; }, ""},
+      {Grouping::Order, [](ReportOptions& o) { o.orderFrom = "5001"; }, ""},
+      {Grouping::Order, [](ReportOptions& o) { o.orderTo = "5010"; }, ""},
+      {Grouping::Order, [](ReportOptions& o) { o.includeWithoutOrder = true; }, ""},
+      {Grouping::None, [](ReportOptions& o) { o.customerFrom = " "; }, ""},  // blank: no value given
+      {Grouping::None, [](ReportOptions& o) { o.customerFrom = "10001"; },
+       "--customer-from has no effect without --group customer (the default)"},
+      {Grouping::Order, [](ReportOptions& o) { o.customerTo = "10005"; },
+       "--customer-to has no effect without --group customer (the default)"},
+      {Grouping::Customer, [](ReportOptions& o) { o.orderFrom = "5001"; },
+       "--order-from has no effect without --group order"},
+      {Grouping::None, [](ReportOptions& o) { o.orderTo = "5010"; },
+       "--order-to has no effect without --group order"},
+      {Grouping::Customer, [](ReportOptions& o) { o.includeWithoutOrder = true; },
+       "--include-without-order has no effect without --group order"},
+  };
+  for (const Case& c : cases) {
+    ReportOptions o;
+    o.grouping = c.grouping;
+    c.set(o);
+    try {
+      CheckSettingsTakeEffect(o);
+      EXPECT_EQ(c.message, "") << "accepted";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(e.what(), c.message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmoric::cli

@@ -54,6 +54,22 @@ TEST_F(UserContextTest, LayoutsMatchSetNameAndKindAndKeepTheirOwnSeparators) {
   }
 }
 
+TEST_F(UserContextTest, ATableThatIsThereButCannotBeReadRaisesTheDatabasesReason) {
+  settings->QueueFailure("database is locked");
+  try {
+    context.getprop("client_year", Variant(int32_t{0}));
+    ADD_FAILURE() << "the failure passed for a missing setting";
+  } catch (const host::DatabaseFailure& e) {
+    EXPECT_STREQ(e.what(), "Cannot read the table UserSettings: database is locked");
+  }
+  EXPECT_FALSE(settings->IsOpen("velmoric_host_table"));
+  // A view over a table that is gone names that table, not the one read.
+  settings->QueueFailure("no such table: main.Gone");
+  EXPECT_THROW(context.getprop("client_year", Variant(int32_t{0})), host::DatabaseFailure);
+  settings->QueueFailure("database disk image is malformed");
+  EXPECT_THROW(context.stdlib()->getlayout("Tessmorin", "latCtrls", 1), host::DatabaseFailure);
+}
+
 TEST_F(UserContextTest, TheComponentGetsItsOwnDatabaseObject) {
   EXPECT_EQ(context.db(), component);
 }

@@ -101,6 +101,8 @@ class ReportFailures(unittest.TestCase):
 
     def run_failing(self, db, *args):
         output = ws.path("failed.xlsx")
+        if os.path.exists(output):  # a workbook standing there would keep the trail out
+            os.remove(output)
         before = e2e.digest(db)
         code, out, err = e2e.run("report", "--db", db, "-o", output, "--quiet", *args)
         self.assertEqual(code, 1, (out, err))

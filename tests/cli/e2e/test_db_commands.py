@@ -105,7 +105,8 @@ class DbCommands(unittest.TestCase):
         self.assertEqual(code, 0, err)
         with sqlite3.connect("file:%s?mode=ro" % ws.db, uri=True) as con:
             count = con.execute("SELECT COUNT(*) FROM TransMain WHERE TransType = 5").fetchone()[0]
-        self.assertEqual(out.strip(), str(count))
+        width = len(str(count))
+        self.assertEqual(out.splitlines(), ["n", "-" * width, str(count)], "a header row of the field names first")
         code, out, err = e2e.run("sql", "--db", ws.db, "SELECT * FROM NoSuchTable")
         self.assertEqual((code, out), (1, ""))
         self.assertIn("NoSuchTable", err)
