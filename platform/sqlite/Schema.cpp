@@ -131,7 +131,8 @@ CREATE INDEX IF NOT EXISTS TransMain_Customer_Activity_Date
   ON TransMain (CustomerRef, ActivitiesRef, Date, TransType, tl_EmployeeRef);
 CREATE INDEX IF NOT EXISTS TransMain_Order_Activity_Date
   ON TransMain (OrderRef, ActivitiesRef, Date, TransType, tl_EmployeeRef);
--- Per order with the hours without an order, the day subqueries match the orders as ISNULL(OrderRef, 0).
+-- Per order with the hours without an order, the day subqueries match the orders as ISNULL(OrderRef, 0), and
+-- tell order NULL from order 0 by OrderRef, which the index carries.
 CREATE INDEX IF NOT EXISTS TransMain_OrderOrNone_Activity_Date
   ON TransMain (IFNULL(OrderRef, 0), ActivitiesRef, Date, TransType, tl_EmployeeRef, OrderRef);
 -- Where a day subquery names the employee and matches the orders as ISNULL(OrderRef, 0), this index and the

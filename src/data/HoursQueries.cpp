@@ -118,8 +118,12 @@ BillableGrouping PerOrder(bool includeWithoutOrder) {
                      ""};
   if (includeWithoutOrder) {
     // The group of hours without an order has no OrderRef; a plain equality would never match it, and its
-    // days would not add up to its sum.
-    g.dayCorrelation = "\\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0)";
+    // days would not add up to its sum. NULL matches NULL and 0 matches 0 only: each comparison alone would
+    // mix the two groups (NULL as 0, or NULL as -1), together they tell them apart. The first one is the
+    // one an index serves.
+    g.dayCorrelation =
+        "\\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0) AND ISNULL(tm1.OrderRef, -1) = "
+        "ISNULL(tm.OrderRef, -1)";
   } else {
     AddLine(g.orderFilter, " AND ISNULL(tm.OrderRef, 0) <> 0");
   }

@@ -273,7 +273,12 @@ TEST_F(HoursQueriesTest, BillablePerOrderBreaksTheWhereLineAtTheOrderFilter) {
 }
 
 // The group of hours without an order has no OrderRef: its days must still be found, or they would not add up
-// to its sum.
+// to its sum; and the hours of order 0 are a group of their own, whose days are not those of the hours
+// without an order.
+constexpr const char* kOrderOrNone =
+    "\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0) AND ISNULL(tm1.OrderRef, -1) = "
+    "ISNULL(tm.OrderRef, -1)";
+
 TEST_F(HoursQueriesTest, BillablePerOrderWithHoursWithoutOrderCorrelatesTheMissingOrder) {
   Options o;
   o.grouping = 2;
@@ -281,7 +286,7 @@ TEST_F(HoursQueriesTest, BillablePerOrderWithHoursWithoutOrderCorrelatesTheMissi
   Billable(o);
   const Lines lines = SentLines();
   for (int day = 1; day <= 31; ++day) {
-    EXPECT_EQ(lines[5 + (day - 1) * 14], "\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0)") << day;
+    EXPECT_EQ(lines[5 + (day - 1) * 14], kOrderOrNone) << day;
   }
   EXPECT_EQ(Sent().find("ISNULL(tm.OrderRef, 0) <> 0"), std::string::npos);
   EXPECT_EQ(lines[lines.size() - 3],

@@ -27,6 +27,11 @@ std::string PlanOf(SqliteDatabase& db, const std::string& sql) {
   return plan;
 }
 
+// The day correlation per order with the hours without an order: NULL matches NULL, 0 matches 0.
+constexpr const char* kOrderOrNone =
+    "\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0) AND ISNULL(tm1.OrderRef, -1) = "
+    "ISNULL(tm.OrderRef, -1)";
+
 // An hours statement with one day subquery, as the report writes them.
 std::string HoursStatement(const std::string& correlation, const std::string& employee) {
   return "SELECT tm.ActivitiesRef AS ActivityID, ISNULL(SUM(tm.Amount),0) AS SumHours\r\n"
@@ -83,8 +88,7 @@ TEST(SchemaTest, DaySubqueriesAndMonthsReadTheirIndexes) {
        "TransMain_Employee_Activity_Date (tl_EmployeeRef=? AND ActivitiesRef=? AND "},
       {"per employee and customer", HoursStatement("\t WHERE tm1.CustomerRef = tm.CustomerRef", "101"),
        "INDEX TransMain_Employee_Date (tl_EmployeeRef=? AND Date>? AND Date<?)", "ActivitiesRef=? AND "},
-      {"per employee and order with the hours without one",
-       HoursStatement("\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0)", "101"),
+      {"per employee and order with the hours without one", HoursStatement(kOrderOrNone, "101"),
        "INDEX TransMain_Employee_Date (tl_EmployeeRef=? AND Date>? AND Date<?)",
        "TransMain_Employee_Activity_Date (tl_EmployeeRef=? AND ActivitiesRef=? AND "},
       {"all employees, per customer", HoursStatement("\t WHERE tm1.CustomerRef = tm.CustomerRef", ""),
@@ -93,8 +97,7 @@ TEST(SchemaTest, DaySubqueriesAndMonthsReadTheirIndexes) {
       {"all employees, per order", HoursStatement("\t WHERE tm1.OrderRef = tm.OrderRef", ""),
        "INDEX TransMain_Date (Date>? AND Date<?)",
        "TransMain_Order_Activity_Date (OrderRef=? AND ActivitiesRef=? AND "},
-      {"all employees, per order with the hours without one",
-       HoursStatement("\t WHERE ISNULL(tm1.OrderRef, 0) = ISNULL(tm.OrderRef, 0)", ""),
+      {"all employees, per order with the hours without one", HoursStatement(kOrderOrNone, ""),
        "INDEX TransMain_Date (Date>? AND Date<?)",
        "TransMain_OrderOrNone_Activity_Date (<expr>=? AND ActivitiesRef=? AND "},
       {"all employees, per activity", HoursStatement("\t WHERE 1 = 1", ""),
