@@ -6,6 +6,8 @@
 #include "sqlite/Concatenation.h"
 #include "sqlite/DatePredicates.h"
 #include "sqlite/DateRange.h"
+#include "sqlite/Operands.h"
+#include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -78,6 +80,8 @@ class Rewriter {
     std::optional<std::string> limit;
     std::size_t limitAt = 0;  // where in the output the LIMIT goes: after the level's last token
     bool betweenPending = false;
+    std::size_t betweenAt = npos;  // the BETWEEN (or NOT before it) whose AND is pending
+    std::size_t inAt = npos;       // the IN (or NOT before it) whose list this level is
     bool compound = false;
   };
   struct State {
@@ -87,6 +91,7 @@ class Rewriter {
     std::vector<Level> levels{1};
     std::size_t prev = npos;  // the last significant token
     bool prevEndsBetween = false;
+    std::size_t lastBetween = npos;  // the BETWEEN of the AND that prev is, when prevEndsBetween
   };
 
   std::size_t Step(State& s, std::size_t i) const;
@@ -95,6 +100,8 @@ class Rewriter {
   std::size_t DatePartCall(State& s, std::size_t i) const;
   std::size_t DateConjunction(State& s, std::size_t i) const;
   std::size_t Top(State& s, std::size_t i) const;
+  void EmitValue(State& s, std::size_t i, std::string_view text) const;
+  std::optional<TokenSpan> ComparedWith(const State& s, std::size_t i) const;
   void Emit(State& s, std::size_t i, std::string_view text) const;
   void CloseLevel(State& s) const;
   bool StartsConjunction(const State& s) const;
@@ -114,6 +121,51 @@ std::string Rewriter::Translate(std::size_t begin, std::size_t end, bool dateRan
   for (std::size_t i = begin; i < end;) i = Step(s, i);
   CloseLevel(s);
   return s.out;
+}
+
+// A text or @variable that is one whole side of a comparison goes through the comparand function, which
+// converts it to the other side's type as SQL Server does (see TextComparand).
+void Rewriter::EmitValue(State& s, std::size_t i, std::string_view text) const {
+  const std::optional<TokenSpan> other = ComparedWith(s, i);
+  if (!other) {
+    Emit(s, i, text);
+    return;
+  }
+  Emit(s, i,
+       std::string(kComparandFunction) + "(" + Translate(other->begin, other->end, false) + ", " +
+           std::string(text) + ")");
+}
+
+// The other side of the comparison whose one whole side is the value at i: x = v, v <> x, x BETWEEN v AND v,
+// x IN (..., v, ...). Nothing when the value is not compared, or when the other side cannot be read with
+// certainty; the value is then compared as SQLite compares it.
+std::optional<TokenSpan> Rewriter::ComparedWith(const State& s, std::size_t i) const {
+  const std::size_t prev = s.prev;
+  const std::size_t next = NextSignificant(tokens_, i);
+  const bool endsHere = next == npos || next >= s.end || IsSymbol(tokens_[next], ")") ||
+                        IsSymbol(tokens_[next], ",") || IsSymbol(tokens_[next], ";") ||
+                        (tokens_[next].kind == TokenKind::Identifier && IsKeyword(tokens_[next]));
+  const Level& level = s.levels.back();
+  if (prev != npos && IsComparison(tokens_[prev])) {
+    return endsHere ? ComparandBefore(tokens_, prev) : std::nullopt;
+  }
+  if (prev != npos && IsWord(tokens_[prev], "BETWEEN") && level.betweenAt != npos && next != npos &&
+      IsWord(tokens_[next], "AND")) {
+    return ComparandBefore(tokens_, level.betweenAt);
+  }
+  if (prev != npos && s.prevEndsBetween && endsHere) return ComparandBefore(tokens_, s.lastBetween);
+  if (prev != npos && level.inAt != npos && (IsSymbol(tokens_[prev], "(") || IsSymbol(tokens_[prev], ",")) &&
+      next != npos && (IsSymbol(tokens_[next], ",") || IsSymbol(tokens_[next], ")"))) {
+    return ComparandBefore(tokens_, level.inAt);
+  }
+  const bool startsHere = prev == npos || IsSymbol(tokens_[prev], "(") || IsSymbol(tokens_[prev], ",") ||
+                          (tokens_[prev].kind == TokenKind::Identifier && IsKeyword(tokens_[prev]) &&
+                           !IsWord(tokens_[prev], "AS"));
+  if (startsHere && next != npos && next < s.end && IsComparison(tokens_[next])) {
+    const std::optional<TokenSpan> after = ComparandAfter(tokens_, next);
+    if (after && after->end <= s.end) return after;
+  }
+  return std::nullopt;
 }
 
 // Writes the output of the significant token at i and remembers it as the last one.
@@ -141,9 +193,9 @@ std::size_t Rewriter::Step(State& s, std::size_t i) const {
       if (s.prev != npos && IsWord(tokens_[s.prev], "AS")) {
         Emit(s, i, QuoteName(StringValue(t)));  // x AS 'alias'
       } else if (t.text.front() != '\'') {
-        Emit(s, i, t.text.substr(1));  // N'text'
+        EmitValue(s, i, t.text.substr(1));  // N'text'
       } else {
-        Emit(s, i, t.text);
+        EmitValue(s, i, t.text);
       }
       return i + 1;
     case TokenKind::Identifier:
@@ -152,6 +204,8 @@ std::size_t Rewriter::Step(State& s, std::size_t i) const {
     case TokenKind::Symbol:
       return StepSymbol(s, i);
     case TokenKind::Variable:
+      EmitValue(s, i, t.text);
+      return i + 1;
     case TokenKind::Number:
       Emit(s, i, t.text);
       return i + 1;
@@ -189,8 +243,15 @@ std::size_t Rewriter::StepWord(State& s, std::size_t i) const {
     level.compound = true;
   }
   const bool endsBetween = IsWord(t, "AND") && level.betweenPending;
-  if (endsBetween) level.betweenPending = false;
-  if (IsWord(t, "BETWEEN")) level.betweenPending = true;
+  if (endsBetween) {
+    level.betweenPending = false;
+    s.lastBetween = level.betweenAt;
+  }
+  if (IsWord(t, "BETWEEN")) {
+    level.betweenPending = true;
+    level.betweenAt = s.prev != npos && IsWord(tokens_[s.prev], "NOT") ? s.prev : i;
+  }
+  if (IsWord(t, "SELECT")) level.inAt = npos;  // IN (SELECT ...): the values are a query's, not a list
   if (t.kind == TokenKind::Quoted) {
     Emit(s, i, NameText(t));
   } else {
@@ -209,8 +270,15 @@ std::size_t Rewriter::StepSymbol(State& s, std::size_t i) const {
   } else if (IsSymbol(t, ";")) {
     CloseLevel(s);
   }
+  const std::size_t before = s.prev;
   Emit(s, i, joins_[i] ? std::string_view("||") : t.text);
-  if (IsSymbol(t, "(")) s.levels.emplace_back();
+  if (IsSymbol(t, "(")) {
+    s.levels.emplace_back();
+    if (before != npos && IsWord(tokens_[before], "IN")) {
+      const std::size_t negation = PrevSignificant(tokens_, before);
+      s.levels.back().inAt = negation != npos && IsWord(tokens_[negation], "NOT") ? negation : before;
+    }
+  }
   return i + 1;
 }
 

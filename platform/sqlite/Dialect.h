@@ -21,6 +21,11 @@
 // conjunction (=, <, <=, >, >=, BETWEEN) become one range of dates on the column, c >= 'YYYY-MM-DD' AND
 // c < 'YYYY-MM-DD', which an index on c serves; the results are the same, including for NULL and for
 // impossible dates (30 February matches nothing).
+// A string literal or @variable that is one whole side of a comparison (=, <>, <, <=, >, >=, BETWEEN, IN)
+// goes through the comparand function, which converts it to the other side's type where the statement runs,
+// as SQL Server does (see TextComparand):
+//   x = 'v'                 -> x = velmoric_comparand(x, 'v')
+//   x BETWEEN 1 AND @v      -> x BETWEEN 1 AND velmoric_comparand(x, @v)
 // Any other whole number or string literal after a comparison operator is written as it stands, whatever its
 // value: statements that differ only in such values translate alike (TranslationCache relies on it).
 namespace velmoric::sqlite {

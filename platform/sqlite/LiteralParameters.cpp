@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "sqlite/SqlTokens.h"
+#include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -15,6 +16,7 @@ struct Level {
   Clause clause = Clause::Other;
   bool ownsSelectList = false;
   std::size_t columnStart = 0;
+  bool comparand = false;  // the arguments of the comparand function (see TextComparand)
 };
 
 struct Span {
@@ -42,7 +44,10 @@ class Walker {
     const Token& t = tokens_[i];
     Level& level = levels_.back();
     if (IsSymbol(t, "(")) {
-      levels_.push_back({level.clause == Clause::Condition ? Clause::Condition : Clause::Other, false, 0});
+      static const std::string function = UpperAscii(kComparandFunction);
+      const bool comparand = previous_ != npos && IsWord(tokens_[previous_], function);
+      levels_.push_back(
+          {level.clause == Clause::Condition ? Clause::Condition : Clause::Other, false, 0, comparand});
     } else if (IsSymbol(t, ")")) {
       EndColumn(i);
       if (levels_.size() > 1) levels_.pop_back();
@@ -54,7 +59,7 @@ class Walker {
     } else if (t.kind == TokenKind::Variable) {
       afterVariable_ = true;
     } else if (!afterVariable_ && level.clause == Clause::Condition && LiteralValue(t) && previous_ != npos &&
-               IsComparison(tokens_[previous_])) {
+               (IsComparison(tokens_[previous_]) || (level.comparand && IsSymbol(tokens_[previous_], ",")))) {
       candidates_.push_back(i);
     }
     previous_ = i;

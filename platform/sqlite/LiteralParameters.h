@@ -18,8 +18,9 @@ struct ParameterizedStatement {
   std::vector<SqlValue> values;  // the value of ?k at index k - 1
 };
 
-// Takes out the whole-number and string literals that are compared (=, <>, <, <=, >, >=) in a WHERE, ON or
-// HAVING clause of a SELECT statement; a bound value compares exactly as the literal does. Literals stay
+// Takes out the whole-number and string literals that are compared (=, <>, <, <=, >, >=), or that are the
+// text argument of the comparand function (see TextComparand), in a WHERE, ON or HAVING clause of a SELECT
+// statement; a bound value compares exactly as the literal does. Literals stay
 // where taking them out could show: in a select-list column without an alias (its name is its text), and in
 // any statement that is not a SELECT. They stay, too, after a @variable of a batch, whose parameter number
 // SQLite gives by its place in the text.

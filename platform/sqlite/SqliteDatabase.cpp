@@ -15,6 +15,7 @@
 #include "sqlite/SqlBatch.h"
 #include "sqlite/SqlTokens.h"
 #include "sqlite/StatementCache.h"
+#include "sqlite/TextComparand.h"
 #include "sqlite/TranslationCache.h"
 
 namespace velmoric::sqlite {
@@ -148,6 +149,12 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
   // "name" and [name] are always names: a misspelt column must be an error, not a text of its own spelling.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  if (RegisterComparandFunction(db_) != SQLITE_OK) {
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw runtime::Error(kProviderError, "Cannot prepare the database \"" + path + "\": " + reason);
+  }
   dialect_.dateRanges = options.dateRanges;
   dialect_.schemas = {{"main", "main"}, {"temp", "temp"}};
   for (const std::string& prefix : StandardPrefixes()) dialect_.schemas[prefix] = "main";

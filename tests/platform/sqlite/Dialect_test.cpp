@@ -73,7 +73,25 @@ const Case kCases[] = {
     {"MonthAloneStaysPlain", "WHERE DATEPART(MONTH, tm.Date) = 3",
      "WHERE CAST(strftime('%m', tm.Date) AS INTEGER) = 3"},
     {"TextValueStaysPlain", "WHERE DATEPART(YEAR, tm.Date) = '2024'",
-     "WHERE CAST(strftime('%Y', tm.Date) AS INTEGER) = '2024'"},
+     "WHERE CAST(strftime('%Y', tm.Date) AS INTEGER) = velmoric_comparand(CAST(strftime('%Y', tm.Date) AS "
+     "INTEGER), '2024')"},
+    // A text compared with anything goes through the comparand function, which converts it to a number where
+    // the other side is one; texts that are not one whole side of a comparison stay as they are.
+    {"ComparedTextsTakeTheOtherSidesType",
+     "WHERE e.Nr = 'a' AND 'b' <> ISNULL(e.Nr, 0) AND e.Nr + 1 >= N'c' AND -e.Nr < @v",
+     "WHERE e.Nr = velmoric_comparand(e.Nr, 'a') AND velmoric_comparand(IFNULL(e.Nr, 0), 'b') <> "
+     "IFNULL(e.Nr, "
+     "0) AND e.Nr + 1 >= velmoric_comparand(e.Nr + 1, 'c') AND -e.Nr < velmoric_comparand(-e.Nr, @v)"},
+    {"BetweenAndInListTexts",
+     "WHERE (x BETWEEN 'a' AND 5 OR y NOT BETWEEN 1 AND 'b') AND z IN (1, 'c') AND z NOT IN ('d')",
+     "WHERE (x BETWEEN velmoric_comparand(x, 'a') AND 5 OR y NOT BETWEEN 1 AND velmoric_comparand(y, 'b')) "
+     "AND "
+     "z IN (1, velmoric_comparand(z, 'c')) AND z NOT IN (velmoric_comparand(z, 'd'))"},
+    {"TextsThatAreNoWholeSideStay",
+     "SELECT 'a' AS v, f('b') FROM t WHERE x = 'c' + y AND x COLLATE NOCASE = 'd' AND x LIKE 'e' AND x IN "
+     "(SELECT 'f' FROM u)",
+     "SELECT 'a' AS v, f('b') FROM t WHERE x = 'c' || y AND x COLLATE NOCASE = 'd' AND x LIKE 'e' AND x IN "
+     "(SELECT 'f' FROM u)"},
     {"NotBindsTighterThanAnd", "WHERE NOT DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 3",
      "WHERE NOT CAST(strftime('%Y', d) AS INTEGER) = 2024 AND CAST(strftime('%m', d) AS INTEGER) = 3"},
     {"AndOfABetweenIsNoConjunction", "WHERE x BETWEEN 1 AND DATEPART(YEAR, d) = 2024",

@@ -50,10 +50,9 @@ TEST_F(SqliteDatabaseTest, TheAdaptedLogShowsEachStatementAsSqliteRunsItWithItsV
       "DECLARE @n int; SELECT @n = 101; SELECT ID FROM ty..TransMain WHERE tl_EmployeeRef = @n", "tpr"))
       << db_.m_error();
   ASSERT_EQ(logged.size(), 2u);
-  EXPECT_EQ(
-      logged[0],
-      "SELECT IFNULL(Amount, 0) AS Hours FROM main.TransMain WHERE ActivitiesRef = ?1 AND Date = ?2 LIMIT 1"
-      "\n-- ?1 = 10\n-- ?2 = 'O''Neil'");
+  EXPECT_EQ(logged[0],
+            "SELECT IFNULL(Amount, 0) AS Hours FROM main.TransMain WHERE ActivitiesRef = ?1 AND Date = "
+            "velmoric_comparand(Date, ?2) LIMIT 1\n-- ?1 = 10\n-- ?2 = 'O''Neil'");
   EXPECT_NE(logged[1].find("\n-- @n = 101"), std::string::npos);
 
   // A statement the dialect refuses never reaches SQLite, so nothing is logged for it.
