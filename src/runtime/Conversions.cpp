@@ -52,11 +52,15 @@ bool IsDigit(char c) {
 // unsigned bits, else 32). Sets i behind the digits. Nothing when there is no such prefix; error 6 when the
 // value does not fit 32 bits.
 std::optional<int32_t> ReadRadixInteger(std::string_view text, std::size_t& i, bool skipBlanks) {
-  if (i + 1 >= text.size() || text[i] != '&') return std::nullopt;
-  const char kind = static_cast<char>(text[i + 1] | 0x20);
+  if (i >= text.size() || text[i] != '&') return std::nullopt;
+  std::size_t k = i + 1;
+  // The lenient reader skips blanks wherever they stand, between "&" and its letter too ("& H1F").
+  while (skipBlanks && k < text.size() && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n')) ++k;
+  if (k >= text.size()) return std::nullopt;
+  const char kind = static_cast<char>(text[k] | 0x20);
   if (kind != 'h' && kind != 'o') return std::nullopt;
   const int radix = kind == 'h' ? 16 : 8;
-  std::size_t k = i + 2;
+  ++k;
   uint64_t value = 0;
   bool any = false;
   for (; k < text.size(); ++k) {
