@@ -91,28 +91,55 @@ std::vector<const SelectionBuilder::Criterion*> SelectionBuilder::Named(const st
 std::string SelectionBuilder::GetCondition(const std::string& names, bool& /*option*/) const {
   std::string condition;
   for (const Criterion* criterion : Named(names)) {
-    std::vector<std::string> terms;
-    for (const Item& item : criterion->items) {
-      const std::string& expression = criterion->expression;
-      if (!item.isRange) {
-        terms.push_back(expression + " = " + SqlLiteral(item.from));
-      } else if (item.to.empty()) {
-        terms.push_back(expression + " >= " + SqlLiteral(item.from));
-      } else if (item.from.empty()) {
-        terms.push_back(expression + " <= " + SqlLiteral(item.to));
-      } else {
-        terms.push_back(expression + " BETWEEN " + SqlLiteral(item.from) + " AND " + SqlLiteral(item.to));
-      }
-    }
-    if (terms.size() == 1) {
-      condition += " AND " + terms.front();
-      continue;
-    }
-    condition += " AND (";
-    for (std::size_t i = 0; i < terms.size(); ++i) condition += (i > 0 ? " OR " : "") + terms[i];
-    condition += ")";
+    const std::vector<std::string> terms = Terms(*criterion);
+    condition +=
+        " AND " + (terms.size() == 1 ? terms.front() : "(" + Alternatives(terms, 0, terms.size()) + ")");
   }
   return condition;
+}
+
+// One term per range, and one for all single values together ("= v", or "IN (v, w, ...)" for several), where
+// the first single value stands: a list of thousands of values is one term.
+std::vector<std::string> SelectionBuilder::Terms(const Criterion& criterion) {
+  const std::string& expression = criterion.expression;
+  std::vector<std::string> terms;
+  std::vector<std::string> values;
+  std::size_t valuesAt = 0;
+  for (const Item& item : criterion.items) {
+    if (!item.isRange) {
+      if (values.empty()) valuesAt = terms.size();
+      values.push_back(SqlLiteral(item.from));
+    } else if (item.to.empty()) {
+      terms.push_back(expression + " >= " + SqlLiteral(item.from));
+    } else if (item.from.empty()) {
+      terms.push_back(expression + " <= " + SqlLiteral(item.to));
+    } else {
+      terms.push_back(expression + " BETWEEN " + SqlLiteral(item.from) + " AND " + SqlLiteral(item.to));
+    }
+  }
+  if (values.size() == 1) {
+    terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(valuesAt), expression + " = " + values.front());
+  } else if (!values.empty()) {
+    std::string list;
+    for (const std::string& value : values) list += (list.empty() ? "" : ", ") + value;
+    terms.insert(terms.begin() + static_cast<std::ptrdiff_t>(valuesAt), expression + " IN (" + list + ")");
+  }
+  return terms;
+}
+
+// The terms joined by OR. A long run of ORs is one level of the database's expression tree per term, and the
+// database refuses more than some hundreds of levels: beyond kFlatAlternatives terms the run is split into
+// halves in parentheses, so that thousands of ranges still nest only a few levels deep.
+std::string SelectionBuilder::Alternatives(const std::vector<std::string>& terms, std::size_t begin,
+                                           std::size_t end) {
+  constexpr std::size_t kFlatAlternatives = 64;
+  if (end - begin <= kFlatAlternatives) {
+    std::string joined;
+    for (std::size_t i = begin; i < end; ++i) joined += (i > begin ? " OR " : "") + terms[i];
+    return joined;
+  }
+  const std::size_t middle = begin + (end - begin) / 2;
+  return "(" + Alternatives(terms, begin, middle) + ") OR (" + Alternatives(terms, middle, end) + ")";
 }
 
 std::string SelectionBuilder::GetDescription(const std::string& names, bool& /*option*/) const {

@@ -9,7 +9,8 @@ namespace velmoric::host {
 // text.
 //
 // A value text holds items separated by ";" or ","; an item is a value or a range "from..to" (one side may be
-// left open: "5.." or "..9"); blanks around items do not count. A value that is a plain number (optional
+// left open: "5.." or "..9"); blanks around items do not count. The single values of a criterion go into one
+// IN list, so that a list of any length makes one term. A value that is a plain number (optional
 // minus, digits, optional "." and digits) goes into the condition as it stands; every other value goes in as
 // a quoted string literal with its apostrophes doubled, so that no value text can change what a statement
 // does. The criterion's SQL expression stands in the condition unchanged, markers included.
@@ -48,6 +49,8 @@ class SelectionBuilder {
     std::string typed;  // the values as the description shows them
   };
 
+  static std::vector<std::string> Terms(const Criterion& criterion);
+  static std::string Alternatives(const std::vector<std::string>& terms, std::size_t begin, std::size_t end);
   void Register(Criterion criterion);
   std::vector<const Criterion*> Named(const std::string& names) const;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmoric::host {
 namespace {
 
@@ -41,8 +43,10 @@ TEST_F(SelectionBuilderTest, ValueTextsBecomeTermsOfOneCriterion) {
       {" 101 .. 105 ", " AND e BETWEEN 101 AND 105", "A: 101 .. 105"},
       {"5..", " AND e >= 5", "A: 5.."},
       {"..9", " AND e <= 9", "A: ..9"},
-      {"1;3..4, 7", " AND (e = 1 OR e BETWEEN 3 AND 4 OR e = 7)", "A: 1;3..4, 7"},
-      {"1;;2", " AND (e = 1 OR e = 2)", "A: 1;;2"},
+      {"1;3..4, 7", " AND (e IN (1, 7) OR e BETWEEN 3 AND 4)", "A: 1;3..4, 7"},
+      {"3..4;1;5..", " AND (e BETWEEN 3 AND 4 OR e = 1 OR e >= 5)", "A: 3..4;1;5.."},
+      {"1;;2", " AND e IN (1, 2)", "A: 1;;2"},
+      {"1;a", " AND e IN (1, 'a')", "A: 1;a"},
       {"AB", " AND e = 'AB'", "A: AB"},
       {"1e3", " AND e = '1e3'", "A: 1e3"},
       {".5", " AND e = '.5'", "A: .5"},
@@ -60,7 +64,7 @@ TEST_F(SelectionBuilderTest, NoValueTextChangesTheStatement) {
   const ValueCase cases[] = {
       {"O'Brien", " AND e = 'O''Brien'", ""},
       {"1' OR '1'='1", " AND e = '1'' OR ''1''=''1'", ""},
-      {"1; DROP TABLE x", " AND (e = 1 OR e = 'DROP TABLE x')", ""},
+      {"1; DROP TABLE x", " AND e IN (1, 'DROP TABLE x')", ""},
       {"1 --", " AND e = '1 --'", ""},
       {"1 /* x */", " AND e = '1 /* x */'", ""},
       {"0 OR 1=1", " AND e = '0 OR 1=1'", ""},
@@ -107,13 +111,44 @@ TEST_F(SelectionBuilderTest, ExpressionsStandUnchangedAndUnregisteredNamesAddNot
 
   EXPECT_EQ(Condition("Employee"), " AND <~~EmployeeNumber~~> BETWEEN 101 AND 105");
   EXPECT_EQ(Condition("HourActivityType|HourActivity|Year|Month"),
-            " AND (<~~ActivityRef~~> = 10 OR <~~ActivityRef~~> = 20)"
+            " AND <~~ActivityRef~~> IN (10, 20)"
             " AND DATEPART(YEAR, tm.Date) = 2024 AND DATEPART(MONTH, tm.Date) = 3");
   EXPECT_EQ(Condition("Customer|Order"), " AND tm.CustomerRef BETWEEN 1000 AND 1999");
   EXPECT_EQ(Condition("Order"), "");
   EXPECT_EQ(Condition(""), "");
   EXPECT_EQ(Description("Employee|HourActivityType|HourActivity|Customer|Order|Year|Month"),
             "Ansatt: 101..105; Timeart: 10;20; Kunde: 1000..1999; År: 2024; Måned: 3");
+}
+
+// A database refuses an expression some hundreds of levels deep: the values of a list of any length are one
+// term, and a long run of ranges nests in halves, a few levels deep.
+TEST_F(SelectionBuilderTest, ListsOfAnyLengthStayShallow) {
+  std::string values;
+  std::string list;
+  for (int i = 1; i <= 5000; ++i) {
+    values += (i > 1 ? ";" : "") + std::to_string(i);
+    list += (i > 1 ? ", " : "") + std::to_string(i);
+  }
+  Add("E", "A", "e", values);
+  EXPECT_EQ(Condition("E"), " AND e IN (" + list + ")");
+
+  std::string ranges;
+  for (int i = 0; i < 1000; ++i) ranges += std::to_string(2 * i) + ".." + std::to_string(2 * i + 1) + ";";
+  Add("E", "A", "e", ranges + "7;9");
+  const std::string condition = Condition("E");
+  EXPECT_EQ(condition.rfind(" AND ((((", 0), 0u) << condition.substr(0, 40);
+  EXPECT_NE(condition.find("(e BETWEEN 0 AND 1 OR e BETWEEN 2 AND 3 OR "), std::string::npos);
+  EXPECT_NE(condition.find(" OR e BETWEEN 1998 AND 1999 OR e IN (7, 9))"), std::string::npos);
+  std::size_t depth = 0;
+  std::size_t deepest = 0;
+  std::size_t ors = 0;
+  for (std::size_t i = 0; i < condition.size(); ++i) {
+    if (condition[i] == '(') deepest = std::max(deepest, ++depth);
+    if (condition[i] == ')') --depth;
+    if (condition.compare(i, 4, " OR ") == 0) ++ors;
+  }
+  EXPECT_EQ(ors, 1000u);  // 1001 terms: 1000 ranges and the list
+  EXPECT_LE(deepest, 8u);
 }
 
 TEST_F(SelectionBuilderTest, TermsFollowRegistrationOrderAndARegisteredNameIsReplacedInPlace) {
