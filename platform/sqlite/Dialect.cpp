@@ -7,6 +7,7 @@
 #include "sqlite/DatePredicates.h"
 #include "sqlite/DateRange.h"
 #include "sqlite/Operands.h"
+#include "sqlite/ServerFunctions.h"
 #include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
@@ -98,6 +99,8 @@ class Rewriter {
   std::size_t StepWord(State& s, std::size_t i) const;
   std::size_t StepSymbol(State& s, std::size_t i) const;
   std::size_t DatePartCall(State& s, std::size_t i) const;
+  std::size_t FunctionCall(State& s, std::size_t i, const std::string& upper) const;
+  std::string Written(std::size_t begin, std::size_t end) const;
   std::size_t DateConjunction(State& s, std::size_t i) const;
   std::size_t Top(State& s, std::size_t i) const;
   void EmitValue(State& s, std::size_t i, std::string_view text) const;
@@ -225,6 +228,11 @@ std::size_t Rewriter::StepWord(State& s, std::size_t i) const {
     Emit(s, i, "IFNULL");
     return i + 1;
   }
+  if (call && t.kind == TokenKind::Identifier) {
+    const std::string upper = UpperAscii(t.text);
+    RefuseUntranslatedFunction(upper);
+    if (IsTranslatedFunction(upper)) return FunctionCall(s, i, upper);
+  }
   if (call && IsWord(t, "DATEPART")) {
     if (s.dateRanges && StartsConjunction(s)) {
       if (const std::size_t after = DateConjunction(s, i); after != npos) return after;
@@ -322,6 +330,58 @@ std::size_t Rewriter::DatePartCall(State& s, std::size_t i) const {
   while (first < last && tokens_[first].kind == TokenKind::Space) ++first;
   while (last > first && tokens_[last - 1].kind == TokenKind::Space) --last;
   Emit(s, close, formula.before + Translate(first, last, s.dateRanges) + formula.after);
+  return close + 1;
+}
+
+// The tokens from begin to end as they were written, without the blanks at both ends.
+std::string Rewriter::Written(std::size_t begin, std::size_t end) const {
+  while (begin < end && !IsSignificant(tokens_[begin])) ++begin;
+  while (end > begin && !IsSignificant(tokens_[end - 1])) --end;
+  std::string text;
+  for (std::size_t k = begin; k < end; ++k) text += tokens_[k].text;
+  return text;
+}
+
+// A function of SQL Server that SQLite lacks (see ServerFunctions): the arguments are split at the commas of
+// the call's own level (and CAST's at its AS), translated, and handed over with the type or date part that
+// leads them as written.
+std::size_t Rewriter::FunctionCall(State& s, std::size_t i, const std::string& upper) const {
+  const std::size_t open = NextSignificant(tokens_, i);
+  const std::size_t close = MatchingClose(tokens_, open);
+  if (close == npos || close >= s.end) throw DialectError(upper + "( without its closing parenthesis.");
+  std::vector<std::pair<std::size_t, std::size_t>> pieces;
+  std::size_t start = open + 1;
+  int depth = 0;
+  const bool cast = upper == "CAST";
+  for (std::size_t k = open + 1; k < close; ++k) {
+    if (IsSymbol(tokens_[k], "(")) ++depth;
+    if (IsSymbol(tokens_[k], ")")) --depth;
+    const bool split =
+        depth == 0 && (cast ? IsWord(tokens_[k], "AS") && pieces.empty() : IsSymbol(tokens_[k], ","));
+    if (split) {
+      pieces.emplace_back(start, k);
+      start = k + 1;
+    }
+  }
+  if (NextSignificant(tokens_, open) != close) pieces.emplace_back(start, close);
+  std::string lead;
+  std::vector<std::string> args;
+  const bool leadWritten = upper == "CONVERT" || upper == "DATEADD" || upper == "DATEDIFF";
+  if (cast) {
+    if (pieces.size() != 2) throw DialectError("CAST must be written CAST(value AS type).");
+    lead = Written(pieces[1].first, pieces[1].second);
+    pieces.pop_back();
+  } else if (leadWritten) {
+    if (pieces.empty()) throw DialectError(upper + " needs its arguments.");
+    lead = Written(pieces[0].first, pieces[0].second);
+    pieces.erase(pieces.begin());
+  }
+  for (auto [first, last] : pieces) {
+    while (first < last && !IsSignificant(tokens_[first])) ++first;
+    while (last > first && !IsSignificant(tokens_[last - 1])) --last;
+    args.push_back(Translate(first, last, s.dateRanges));
+  }
+  Emit(s, close, TranslateFunction(upper, lead, args));
   return close + 1;
 }
 
