@@ -4,9 +4,11 @@
 #include <array>
 
 #include "runtime/Error.h"
+#include "runtime/Regional.h"
 #include "runtime/Strings.h"
 #include "runtime/Utf16.h"
 #include "workbook/CellStyles.h"
+#include "workbook/TypedText.h"
 
 namespace velmoric::workbook {
 
@@ -63,10 +65,32 @@ struct Worksheet::State {
   void SetColumnWidth(const Area& area, double width);
 };
 
-void Worksheet::State::SetValue(const Area& area, const Variant& value) {
+namespace {
+
+// What a value written into a cell becomes, as the spreadsheet takes it: a text that is a plain number in the
+// regional form is that number; a formula ("=...") and a text with the apostrophe prefix stay texts. A text
+// longer than a cell holds is refused.
+Variant CellValue(const Variant& value) {
+  if (value.type() != Variant::Type::String) return value;
+  const std::string& text = value.AsString();
+  const bool prefixed = !text.empty() && text.front() == '\'';
+  const std::size_t length = runtime::Utf16Length(text) - (prefixed ? 1 : 0);
+  if (length > kMaxCellText) {
+    Refuse("A cell holds at most " + std::to_string(kMaxCellText) + " characters; the text has " +
+           std::to_string(length));
+  }
+  if (text.empty() || text.front() == '=' || prefixed) return value;
+  if (const std::optional<double> number = PlainNumber(text, runtime::Regional())) return Variant(*number);
+  return value;
+}
+
+}  // namespace
+
+void Worksheet::State::SetValue(const Area& area, const Variant& given) {
   using Type = Variant::Type;
+  if (given.type() == Type::Object) runtime::Raise(runtime::ErrorNumber::TypeMismatch);
+  const Variant value = CellValue(given);
   const Type type = value.type();
-  if (type == Type::Object) runtime::Raise(runtime::ErrorNumber::TypeMismatch);
   // The spreadsheet keeps no empty text: writing it (or nothing) empties the cell.
   const bool clears =
       type == Type::Empty || type == Type::Null || (type == Type::String && value.AsString().empty());

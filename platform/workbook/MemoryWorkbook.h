@@ -24,6 +24,8 @@ namespace velmoric::workbook {
 
 inline constexpr int32_t kMaxRows = 1048576;
 inline constexpr int32_t kMaxColumns = 16384;
+// The longest text a cell holds, in characters (UTF-16 code units).
+inline constexpr std::size_t kMaxCellText = 32767;
 // Error number the spreadsheet application raises for a refused operation.
 inline constexpr int32_t kApplicationError = 1004;
 
@@ -110,7 +112,9 @@ class Worksheet : public host::IWorksheet {
   std::shared_ptr<host::IRange> Range(const host::IRange& first, const host::IRange& last) override;
 
   // What the sheet holds. Writing the empty text (or Empty, or Null) leaves a cell empty, as the spreadsheet
-  // does, so such a cell reads back as Empty here, exactly like a cell that was never written. A formula is
+  // does, so such a cell reads back as Empty here, exactly like a cell that was never written. A text that
+  // is a plain number in the regional form (see TypedText) is held as that number, as the spreadsheet reads
+  // a text it is given; a text of more than kMaxCellText characters is refused with error 1004. A formula is
   // held as the text it was given ("=SUM(D8:D10)"), and so is a text with the spreadsheet's apostrophe
   // prefix ("'=1+1"), which the cell shows without the apostrophe and never takes as a formula.
   runtime::Variant Value(int32_t row, int32_t column) const;  // Empty when empty

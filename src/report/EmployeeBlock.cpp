@@ -10,6 +10,7 @@ namespace velmoric {
 namespace {
 
 using report::CellOf;
+using report::FittedCellText;
 using report::RangeOf;
 using report::Row16;
 
@@ -155,7 +156,8 @@ void WriteBlockHeader(host::IWorksheet& sheet, int16_t t, int16_t lastBodyRow,
   const int16_t titles = Row16(t + 2);
   RangeOf(sheet, titles, 1, titles, kLastColumn)->Interior().Color(kLightGray);
   RangeOf(sheet, t, 1, t, kLastColumn)->Merge();
-  SetCell(sheet, t, 1, runtime::Variant("Ansatt: " + employeeText));
+  // The names of all employees together can pass what a cell holds: the heading is then cut to fit.
+  SetCell(sheet, t, 1, runtime::Variant(FittedCellText("Ansatt: ", employeeText, "")));
   SetCell(sheet, t + 1, kSumColumn, runtime::Variant("Dato"));
   SetCell(sheet, titles, 1, runtime::Variant("Timeart"));
   if (grouping == 1) {

@@ -39,6 +39,7 @@ struct MainClass::PassState {
 namespace {
 
 using report::CellOf;
+using report::FittedCellText;
 using report::RangeOf;
 using report::Row16;
 
@@ -152,14 +153,15 @@ void MainClass::p_FillWeekdays(PassState& pass) {
     pass.weekdays[day] = runtime::Weekday(runtime::DateSerial(pass.yearNumber, pass.monthNumber, day));
 }
 
-// The block writer replaces this text with the block heading; it stays only when the block fails.
+// The block writer replaces this text with the block heading; it stays only when the block fails. With all
+// employees together the names can pass what a cell holds: the text is then cut to fit.
 void MainClass::p_AnnounceBlock(PassState& pass, const std::string& employeeText) {
   host::IWorksheet& sheet = host::Require(pass.sheet);
   const int16_t row = Row16(pass.startRow + pass.blockOffset);
   std::shared_ptr<host::IRange> first = RangeOf(sheet, row, 1, row, 1);
   first->Font().Bold(true);
   first->Font().Size(10);
-  CellOf(sheet, row, 1)->Value(runtime::Variant("Henter data for " + employeeText + "..."));
+  CellOf(sheet, row, 1)->Value(runtime::Variant(FittedCellText("Henter data for ", employeeText, "...")));
 }
 
 void MainClass::p_FetchHours(PassState& pass, bool perEmployee, int16_t employeeRow) {

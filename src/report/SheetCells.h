@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/HostServices.h"
 #include "host/Spreadsheet.h"
 #include "runtime/Error.h"
+#include "runtime/Utf16.h"
 
 // What the report's units share about the sheet: rows (and the counts that stand for them) are held in 16
 // bits, and every cell and range the spreadsheet hands back must be set (error 91 otherwise).
@@ -33,6 +36,23 @@ inline std::shared_ptr<host::IRange> RangeOf(host::IWorksheet& sheet, int32_t fi
   std::shared_ptr<host::IRange> range = sheet.Range(*first, *last);
   host::Require(range);
   return range;
+}
+
+// The longest text a cell of the spreadsheet holds, in characters (UTF-16 code units); it refuses longer
+// ones.
+inline constexpr std::size_t kCellTextLimit = 32767;
+
+// prefix, text and suffix as one cell text. When that is longer than a cell holds (a heading that names
+// thousands of employees), the text is cut so that prefix, the cut text and "…" fill the cell exactly; the
+// suffix is then left out, and no character is cut in half.
+inline std::string FittedCellText(std::string_view prefix, std::string_view text, std::string_view suffix) {
+  std::string whole = std::string(prefix).append(text).append(suffix);
+  if (runtime::Utf16Length(whole) <= kCellTextLimit) return whole;
+  std::u16string fitted = runtime::ToUtf16(std::string(prefix).append(text));
+  fitted.resize(kCellTextLimit - 1);
+  if (fitted.back() >= 0xD800 && fitted.back() <= 0xDBFF) fitted.pop_back();  // half a surrogate pair
+  fitted += u'\u2026';
+  return runtime::ToUtf8(fitted);
 }
 
 }  // namespace velmoric::report

@@ -75,17 +75,18 @@ std::map<CellKey, Variant> ExampleValues() {
   const std::vector<std::vector<std::string>> texts = {
       {"100", "1001", "Nordlys AS"}, {"110", "1002", "Fjell og Fjord"}, {"120", "1001", "Nordlys AS"}};
   for (int i = 0; i < 3; ++i)
-    for (int c = 0; c < 3; ++c) v[{8 + i, 1 + c}] = Variant(texts[i][c]);
+    for (int c = 0; c < 3; ++c)  // activity and customer numbers are read as numbers
+      v[{8 + i, 1 + c}] = c < 2 ? Variant(std::stod(texts[i][c])) : Variant(texts[i][c]);
   v[{8, 4}] = Hours(75000);
   v[{8, 5}] = Hours(75000);
   v[{9, 4}] = Hours(0);
   v[{10, 4}] = Hours(30000);
   v[{10, 6}] = Hours(12500);
   v[{10, 35}] = Hours(17500);
-  v[{13, 1}] = Variant("900");
+  v[{13, 1}] = Variant(900.0);
   v[{13, 2}] = Variant("Ferie");
   v[{13, 4}] = Hours(0);
-  v[{14, 1}] = Variant("910");
+  v[{14, 1}] = Variant(910.0);
   v[{14, 2}] = Variant("Sykdom");
   v[{14, 4}] = Hours(0);
   v[{14, 7}] = Hours(40000);
@@ -183,7 +184,7 @@ TEST_F(EmployeeBlockTest, OnlyNonBillableRowsStartRightBelowTheFirstBar) {
   // Billable sum row t + 3 = 8 with its label only, bar 9, the one row 10, its sum 11.
   EXPECT_EQ(sheet.Value(8, 1), Variant("Sum Fakturerbart"));
   EXPECT_TRUE(sheet.Value(8, 4).IsEmpty());
-  EXPECT_EQ(sheet.Value(10, 1), Variant("900"));
+  EXPECT_EQ(sheet.Value(10, 1), Variant(900.0));
   EXPECT_EQ(sheet.Value(11, 4), Variant("=SUM(D10:D10)"));
   EXPECT_EQ(sheet.Value(13, 4), Variant("=D8+D11"));
   EXPECT_EQ(offset, 11);
@@ -207,7 +208,7 @@ TEST_F(EmployeeBlockTest, GroupingChoosesTheTitlesAndFieldsOfColumnsBAndC) {
     Write(5, c.grouping);
     EXPECT_EQ(sheet.Value(7, 2), c.title2);
     EXPECT_EQ(sheet.Value(7, 3), c.title3);
-    EXPECT_EQ(sheet.Value(8, 1), Variant("100"));
+    EXPECT_EQ(sheet.Value(8, 1), Variant(100.0));
     EXPECT_EQ(sheet.Value(8, 2), c.cell2);
     EXPECT_EQ(sheet.Value(8, 3), c.cell3);
   }

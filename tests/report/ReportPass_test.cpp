@@ -3,6 +3,7 @@
 #include "fakes/MainClassTestAccess.h"
 #include "report/ReportFixture.h"
 #include "report/ReportTestData.h"
+#include "runtime/Utf16.h"
 
 namespace velmoric {
 namespace {
@@ -207,7 +208,7 @@ TEST_F(ReportPassTest, PerEmployeeModeWritesOneBlockPerEmployeeFromItsOwnStateme
   auto sheet = Sheet();
   // Kari's block: rows 5 to 13 (one billable row), Ola's from row 16 (no rows).
   EXPECT_EQ(sheet->Value(5, 1), Variant("Ansatt: Kari"));
-  EXPECT_EQ(sheet->Value(8, 1), Variant("100"));
+  EXPECT_EQ(sheet->Value(8, 1), Variant(100.0));  // a number as the spreadsheet reads the text
   EXPECT_EQ(sheet->Value(8, 4), Variant(runtime::Currency::FromRaw(75000)));
   EXPECT_EQ(sheet->Value(13, 4), Variant("=D9+D11"));
   EXPECT_EQ(sheet->Value(16, 1), Variant("Ansatt: Ola"));
@@ -231,6 +232,36 @@ TEST_F(ReportPassTest, AllEmployeesModeWritesOneBlockHeadedByAllNames) {
   const auto hours = HourStatements();
   ASSERT_EQ(hours.size(), 2u);
   for (const auto& sql : hours) EXPECT_EQ(sql.find("tl_EmployeeRef = "), std::string::npos);
+}
+
+// 3,000 names together pass what a cell holds: the heading and the text before it are cut to fit, ending in
+// "…", and the workbook is written.
+TEST_F(ReportPassTest, AllEmployeesTextsOfThousandsOfNamesAreCutToFitTheCell) {
+  std::vector<std::string> names;
+  std::string joined;
+  for (int i = 1; i <= 3000; ++i) {
+    names.push_back("Ansatt Ø " + std::to_string(i));
+    joined += (i > 1 ? ", " : "") + names.back();
+  }
+  const auto fitted = [&](const std::string& prefix) {
+    std::u16string text = runtime::ToUtf16(prefix + joined).substr(0, 32766) + u"\u2026";
+    return runtime::ToUtf8(text);
+  };
+  Db().QueueResult(Employees(names));
+  ASSERT_TRUE(report.OpenRs(Params({{10, "0"}}))) << report.m_error;
+  EXPECT_EQ(Sheet()->Value(5, 1), Variant(fitted("Ansatt: ")));
+
+  // When the block fails, the text before it stays.
+  MainClass failing;
+  failing.us = user;
+  failing.SetMother = mother;
+  auto excel2 = std::make_shared<workbook::Application>();
+  failing.setExcelObj(excel2);
+  Db().QueueResult(Employees(names));
+  Db().QueueFailure("Incorrect syntax near 'AND'.");
+  EXPECT_FALSE(failing.OpenRs(Params({{10, "0"}})));
+  EXPECT_EQ(excel2->ActiveWorksheet()->Value(5, 1), Variant(fitted("Henter data for ")));
+  EXPECT_EQ(runtime::Utf16Length(excel2->ActiveWorksheet()->Value(5, 1).AsString()), 32767u);
 }
 
 TEST_F(ReportPassTest, YearAndMonthReachTheStatementsOnlyAsNumbers) {

@@ -25,6 +25,30 @@ TEST(SheetCellsTest, RowsHoldSixteenBits) {
   }
 }
 
+TEST(SheetCellsTest, TextsLongerThanACellHoldsAreCutToFitEndingInAnEllipsis) {
+  const std::string fill(32767 - 8, 'x');        // "Ansatt: " and fill make exactly what a cell holds
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 code units
+  struct Case {
+    std::string text;
+    std::string suffix;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"Kari", "...", "Ansatt: Kari..."},
+      {fill, "", "Ansatt: " + fill},
+      {fill + "y", "", "Ansatt: " + fill.substr(1) + "\xE2\x80\xA6"},
+      {fill, "...", "Ansatt: " + fill.substr(1) + "\xE2\x80\xA6"},
+      // The cut does not split a character of two code units: it goes before it.
+      {fill.substr(2) + emoji + "zz", "", "Ansatt: " + fill.substr(2) + "\xE2\x80\xA6"},
+      {fill.substr(3) + "\xC3\x98" + emoji + "zz", "", "Ansatt: " + fill.substr(3) + "\xC3\x98\xE2\x80\xA6"},
+  };
+  for (const Case& c : cases) {
+    const std::string got = FittedCellText("Ansatt: ", c.text, c.suffix);
+    EXPECT_EQ(got, c.want) << c.text.size();
+    EXPECT_LE(runtime::Utf16Length(got), kCellTextLimit);
+  }
+}
+
 // Hands out the cells of a real sheet and notes which it was asked for; can leave its answers unset.
 class NotingSheet : public host::IWorksheet {
  public:

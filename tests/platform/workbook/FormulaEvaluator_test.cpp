@@ -12,7 +12,7 @@ class FormulaEvaluatorTest : public ::testing::Test {
  protected:
   FormulaEvaluatorTest() {
     Set(1, 1, Variant("tekst"));  // A1
-    Set(2, 1, Variant("2,5"));    // A2: a number as text, read under the Norwegian settings
+    Set(2, 1, Variant("2,5"));    // A2: a number as text, held as the number under the Norwegian settings
     Set(1, 2, Variant(int16_t{3}));
     Set(2, 2, Variant(Currency::FromRaw(12500)));  // B2 = 1.25
     Set(3, 2, Variant(0.5));
@@ -36,7 +36,7 @@ TEST_F(FormulaEvaluatorTest, ComputesWhatTheSpreadsheetWouldShow) {
     FormulaResult expected;
   } cases[] = {
       {"=SUM(B1:B3)", R::Of(4.75)},
-      {"=SUM(A1:B5)", R::Of(6.75)},  // texts and TRUE skipped, the date counted
+      {"=SUM(A1:B5)", R::Of(9.25)},  // the text and TRUE skipped, A2 and the date counted
       {"=SUM(B3:B1)", R::Of(4.75)},
       {"=SUM(A1)", R::Of(0)},
       {"=SUM(E1:E100)", R::Of(0)},

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "runtime/Error.h"
+#include "runtime/Regional.h"
 
 namespace velmoric::workbook {
 namespace {
@@ -150,6 +152,53 @@ TEST_F(SheetTest, ValuesKeepTheirTypeAndTheEmptyTextEmptiesTheCell) {
   EXPECT_EQ(sheet->Values().size(), 3u);
   EXPECT_TRUE(sheet->Value(9, 9).IsEmpty());
   EXPECT_EQ(ErrorNumberOf([&] { sheet->Cells(1, 1)->Value(Variant(runtime::ObjectRef{})); }), 13);
+}
+
+// A text is taken as if typed: a plain number in the regional form becomes a number; the apostrophe prefix
+// and everything that is no plain number stay text.
+TEST_F(SheetTest, TextsThatArePlainNumbersAreHeldAsNumbers) {
+  const runtime::RegionalSettings before = runtime::Regional();
+  struct Case {
+    const char* locale;
+    const char* text;
+    std::optional<double> number;  // nothing: held as the text
+  };
+  const Case cases[] = {
+      {"nb-NO", "5001", 5001},
+      {"nb-NO", "-12,5", -12.5},
+      {"nb-NO", "1 234 567,25", 1234567.25},
+      {"nb-NO",
+       "1\xC2\xA0"
+       "234",
+       1234},
+      {"nb-NO", "12.5", std::nullopt},
+      {"nb-NO", "0123", std::nullopt},
+      {"nb-NO", "'5001", std::nullopt},
+      {"en-US", "12.5", 12.5},
+      {"en-US", "1,234.5", 1234.5},
+      {"en-US", "12,5", std::nullopt},
+      {"de-DE", "1.234,5", 1234.5},
+      {"de-DE", "12.5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    runtime::SetRegional(*runtime::RegionalByName(c.locale));
+    sheet->Cells(1, 1)->Value(Variant(c.text));
+    EXPECT_EQ(sheet->Value(1, 1), c.number ? Variant(*c.number) : Variant(c.text))
+        << c.locale << " " << c.text;
+  }
+  runtime::SetRegional(before);
+}
+
+// A cell holds at most 32,767 characters, counted as the spreadsheet counts them; a longer text is refused
+// and the cell keeps what it held.
+TEST_F(SheetTest, TextsLongerThanACellHoldsAreRefused) {
+  std::string longest(32766, 'x');
+  longest += "Ø";
+  sheet->Cells(1, 1)->Value(Variant(longest));
+  EXPECT_EQ(sheet->Value(1, 1), Variant(longest));
+  EXPECT_EQ(ErrorNumberOf([&] { sheet->Cells(1, 1)->Value(Variant(longest + "x")); }), kApplicationError);
+  EXPECT_EQ(ErrorNumberOf([&] { sheet->Cells(2, 1)->Value(Variant("'" + longest)); }), 0);
+  EXPECT_EQ(sheet->Value(1, 1), Variant(longest));
 }
 
 // Writes in reading order take a shortcut; writes in any other order must end the same.
