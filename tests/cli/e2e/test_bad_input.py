@@ -1,12 +1,14 @@
 """End to end: bad input gets a clear error on standard error, the right exit code, and changes nothing."""
 
 import os
+import re
 import sqlite3
 import unittest
 
 import openpyxl
 
 import velmoric_e2e as e2e
+from report_sheet import read_blocks
 
 MONTH = ["--year", "2024", "--month", "3"]
 
@@ -138,6 +140,12 @@ class ReportFailures(unittest.TestCase):
         self.assertIn("Amount", trail)
         self.assertIn(trail, err)
 
+    def test_a_year_in_another_form_fails_the_statement_as_the_database_would(self):
+        err, trail = self.run_failing(ws.db, "--params", params(year="2024,0"))
+        self.assertEqual(trail, "p_GetData - Conversion failed when converting the varchar value '2024,0' to "
+                         "data type int.")
+        self.assertIn(trail, err)
+
     def test_non_numeric_year_in_the_host_string_ends_in_the_trail(self):
         err, trail = self.run_failing(ws.db, "--params", params(year="2024; DELETE FROM TransMain"))
         self.assertTrue(trail.startswith("p_GetData - "), trail)
@@ -145,17 +153,58 @@ class ReportFailures(unittest.TestCase):
         self.assertIn(trail, err)
 
 
+NOT_AN_INT = "Conversion failed when converting the varchar value '"
+
+
+def plain_numbers(field):
+    """The employee numbers a selection field names by plain numbers: single numbers and ranges whose both
+    ends are numbers."""
+    named = set()
+    for item in re.split("[;,]", field):
+        ends = [end.strip() for end in item.split("..", 1)]
+        if all(re.fullmatch("-?[0-9]+", end) for end in ends):
+            named.update(range(int(ends[0]), int(ends[-1]) + 1))
+    return named
+
+
 class HostStringSelections(unittest.TestCase):
     """Selection values in the host's own string are the report's to judge: they never change a statement."""
+
+    def test_sql_in_a_number_field_selects_no_more_than_its_plain_numbers(self):
+        staff = e2e.employees(ws.db)
+        before = e2e.digest(ws.db)
+        values = ["1..2 OR 1=1", "101..102 OR 1=1", "101' OR '1'='1", "1; DROP TABLE TransMain",
+                  "x' OR '1'='1; DROP TABLE TransMain; --", "0 OR 1=1"]
+        fields = values + ["101.." + v for v in values] + [v + "..102" for v in values]
+        output = ws.path("injected.xlsx")
+        for field in fields:
+            with self.subTest(field=field):
+                if os.path.exists(output):
+                    os.remove(output)
+                code, _, err = e2e.run("report", "--db", ws.db, "-o", output, "--quiet", "--params",
+                                       params(employees=field))
+                sheet = openpyxl.load_workbook(output)["Rapport"]
+                if code == 1:
+                    self.assertTrue(sheet["A1"].value.startswith("p_GetData - " + NOT_AN_INT), sheet["A1"].value)
+                    self.assertIn(NOT_AN_INT, err)
+                else:
+                    self.assertEqual(code, 0, err)
+                    shown = {block.name for block in read_blocks(sheet)}
+                    self.assertLessEqual(shown, {staff[n] for n in plain_numbers(field) if n in staff})
+        self.assertEqual(e2e.digest(ws.db), before)
 
     def test_sql_in_a_selection_value_matches_nothing_and_changes_nothing(self):
         before = e2e.digest(ws.db)
         output = ws.path("quoted.xlsx")
         code, _, err = e2e.run("report", "--db", ws.db, "-o", output, "--quiet", "--params",
                                params(employees="x' OR '1'='1; DROP TABLE TransMain; --"))
-        self.assertEqual(code, 0, err)
         self.assertEqual(e2e.digest(ws.db), before)
         sheet = openpyxl.load_workbook(output)["Rapport"]
+        # An employee number compared with a text that is no number fails the statement, as in SQL Server.
+        if code == 1:
+            self.assertIn(NOT_AN_INT + "x' OR '1'='1'", sheet["A1"].value)
+        else:
+            self.assertEqual(code, 0, err)
         self.assertFalse(any(isinstance(c.value, str) and c.value.startswith("Ansatt: ")
                              for row in sheet.iter_rows() for c in row), "no employee matched")
         with sqlite3.connect("file:%s?mode=ro" % ws.db, uri=True) as con:

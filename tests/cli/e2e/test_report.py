@@ -106,6 +106,21 @@ class PerEmployeeReport(unittest.TestCase):
             for key, row in non_billable.items():
                 self.assertEqual(days(r.sheet, row), self.expected["non_billable"][employee][key], (block.name, key))
 
+    def test_activity_and_customer_numbers_are_numbers_and_names_texts(self):
+        r = self.run_
+        rows = 0
+        for block in r.blocks:
+            for row in block.billable_rows:
+                self.assertIsInstance(r.sheet.cell(row, 1).value, int, row)
+                self.assertIsInstance(r.sheet.cell(row, 2).value, int, row)
+                self.assertIsInstance(r.sheet.cell(row, 3).value, str, row)
+                rows += 1
+            for row in block.non_billable_rows:
+                self.assertIsInstance(r.sheet.cell(row, 1).value, int, row)
+                self.assertIsInstance(r.sheet.cell(row, 2).value, str, row)
+                rows += 1
+        self.assertGreater(rows, 0)
+
     def test_sum_and_total_formulas_store_the_independent_totals(self):
         r = self.run_
         number_of = {name: number for number, name in self.staff.items()}
@@ -230,6 +245,7 @@ class OrderGroupingAllTogether(unittest.TestCase):
                     want_billable[key][day] += amount
         got = {}
         for row in block.billable_rows:
+            self.assertIsInstance(r.sheet.cell(row, 2).value, int, "order numbers are numbers")
             key = (str(r.sheet.cell(row, 2).value), str(r.sheet.cell(row, 1).value))
             got[key] = days(r.sheet, row)
             self.assertRegex(r.sheet.cell(row, 3).value, r".+ - (Forprosjekt|Hovedprosjekt|Vedlikehold)$")
@@ -241,6 +257,99 @@ class OrderGroupingAllTogether(unittest.TestCase):
             sum(sum(d.values()) for g in self.expected["non_billable"].values() for d in g.values())
         self.assertAlmostEqual(number(r.results.cell(block.total, 4).value), total, places=4)
         self.assertEqual(days(r.results, block.total).get(30, 0.0), 0.0, "30 February has no hours")
+
+
+class HoursWithoutOrderAndOrderZero(unittest.TestCase):
+    """Per order with the hours without an order: the hours of order NULL and of order 0 are two groups, and
+    each row's days add up to its sum."""
+
+    def test_order_null_and_order_zero_keep_their_own_days(self):
+        ws = e2e.Workspace("--employees", "2", "--months", "3")
+        try:
+            with sqlite3.connect(ws.db) as con:
+                activity, = con.execute(
+                    "SELECT a.ActivityID FROM Activities a JOIN ActivityTypes t ON t.ActivityType = a.ActivityType"
+                    " WHERE t.Statistic = 2 AND IFNULL(a.ToInvoice, 0) <> 0 ORDER BY 1 LIMIT 1").fetchone()
+                employee, customer = con.execute(
+                    "SELECT tl_EmployeeRef, CustomerRef FROM TransMain WHERE IFNULL(CustomerRef, 0) <> 0"
+                    " LIMIT 1").fetchone()
+                next_id, = con.execute("SELECT MAX(ID) + 1 FROM TransMain").fetchone()
+                for offset, (order, day, amount) in enumerate([(None, 4, 1.5), (0, 5, 2.25), (None, 6, 3.0),
+                                                               (0, 6, 0.5)]):
+                    con.execute("INSERT INTO TransMain (ID, tl_EmployeeRef, ActivitiesRef, CustomerRef, OrderRef,"
+                                " Date, Amount, TransType) VALUES (?, ?, ?, ?, ?, ?, ?, 0)",
+                                (next_id + offset, employee, activity, customer, order, "2024-03-%02d" % day,
+                                 amount))
+                    con.execute("INSERT INTO TransInvoice (TransMainRef, Amount) VALUES (?, ?)",
+                                (next_id + offset, amount))
+            output = ws.path("orders.xlsx")
+            code, _, err = e2e.run("report", "--db", ws.db, "-o", output, "--quiet", "--year", "2024",
+                                   "--month", "3", "--group", "order", "--include-without-order",
+                                   "--employees", str(employee))
+            self.assertEqual(code, 0, err)
+            sheet = openpyxl.load_workbook(output)["Rapport"]
+            block, = read_blocks(sheet)
+            rows = {}
+            for row in block.billable_rows:
+                self.assertAlmostEqual(number(sheet.cell(row, 4).value), sum(days(sheet, row).values()),
+                                       places=4, msg=row)
+                order = sheet.cell(row, 2).value
+                rows[("" if order is None else str(order), str(sheet.cell(row, 1).value))] = days(sheet, row)
+            with sqlite3.connect("file:%s?mode=ro" % ws.db, uri=True) as con:
+                def expected(order_test):
+                    return {day: round(amount, 4) for day, amount in con.execute(
+                        "SELECT CAST(substr(tm.Date, 9, 2) AS INTEGER), SUM(ti.Amount) FROM TransMain tm"
+                        " JOIN TransInvoice ti ON ti.TransMainRef = tm.ID WHERE tm.tl_EmployeeRef = ?"
+                        " AND tm.ActivitiesRef = ? AND substr(tm.Date, 1, 7) = '2024-03'"
+                        " AND IFNULL(tm.TransType, 0) <> 5 AND IFNULL(tm.CustomerRef, 0) <> 0 AND " + order_test +
+                        " GROUP BY 1", (employee, activity))}
+                without_order, order_zero = expected("tm.OrderRef IS NULL"), expected("tm.OrderRef = 0")
+            self.assertEqual(rows[("", str(activity))], without_order)
+            self.assertEqual(rows[("0", str(activity))], order_zero)
+        finally:
+            ws.remove()
+
+
+class ThousandsOfEmployeesTogether(unittest.TestCase):
+    """The heading of one block for 3,000 employees passes what a cell holds: it is cut to fit, and the
+    workbook is written."""
+
+    def test_the_report_of_three_thousand_employees_is_written(self):
+        ws = e2e.Workspace("--employees", "3000", "--months", "1", "--transactions", "3000")
+        try:
+            output = ws.path("everyone.xlsx")
+            code, _, err = e2e.run("report", "--db", ws.db, "-o", output, "--quiet", "--year", "2024",
+                                   "--month", "1", "--all-together")
+            self.assertEqual(code, 0, err)
+            sheet = openpyxl.load_workbook(output)["Rapport"]
+            heading = sheet["A5"].value
+            names = ", ".join(e2e.employees(ws.db).values())
+            self.assertEqual(len(heading.encode("utf-16-le")) // 2, 32767)
+            self.assertTrue(heading.endswith("\u2026"), heading[-20:])
+            self.assertEqual(heading[:-1], ("Ansatt: " + names)[:len(heading) - 1])
+            self.assertEqual(len(read_blocks(sheet)), 1)
+        finally:
+            ws.remove()
+
+
+class LongSelectionLists(unittest.TestCase):
+    """A selection of thousands of numbers and ranges runs like a short one."""
+
+    def test_five_thousand_employee_numbers_and_a_thousand_ranges(self):
+        ws = e2e.Workspace("--employees", "3", "--months", "1")
+        try:
+            staff = e2e.employees(ws.db)
+            numbers = ";".join(str(n) for n in range(103, 5103))
+            ranges = ";".join("%d..%d" % (n, n) for n in range(1000, 2000)) + ";101..101"
+            for employees, want in ((numbers, [staff[103]]), (ranges, [staff[101]])):
+                output = ws.path("long.xlsx")
+                code, _, err = e2e.run("report", "--db", ws.db, "-o", output, "--quiet", "--year", "2024",
+                                       "--month", "1", "--employees", employees)
+                self.assertEqual(code, 0, err)
+                blocks = read_blocks(openpyxl.load_workbook(output)["Rapport"])
+                self.assertEqual([b.name for b in blocks], want)
+        finally:
+            ws.remove()
 
 
 class AttachedFiles(unittest.TestCase):
