@@ -13,6 +13,7 @@ using report::CellOf;
 using report::FittedCellText;
 using report::RangeOf;
 using report::Row16;
+using report::SheetRow;
 
 constexpr int32_t kLastColumn = 35;  // AI: day 31
 constexpr int32_t kSumColumn = 4;    // D: the month's sum; day d stands in column d + 4
@@ -66,9 +67,9 @@ struct Section {
 
 // The day header: day numbers, weekday names and the week shading. Weeks run Monday to Sunday; every
 // second week, beginning with the one that starts on the first Monday, is shaded as one range once it ended.
-void WriteDayHeader(host::IWorksheet& sheet, int16_t top, const std::array<int16_t, 32>& weekdays) {
+void WriteDayHeader(host::IWorksheet& sheet, int32_t top, const std::array<int16_t, 32>& weekdays) {
   for (int32_t day = 1; day <= 31; ++day) SetCell(sheet, top + 1, day + 4, runtime::Variant(int16_t(day)));
-  const int16_t row = Row16(top + 2);
+  const int32_t row = SheetRow(int64_t{top} + 2);
   int32_t mondays = 0;
   int32_t weekStart = 0;
   for (int32_t day = 1; day <= 31; ++day) {
@@ -88,7 +89,7 @@ runtime::Variant DataText(const std::string& text) {
   return runtime::Variant(literal ? "'" + text : text);
 }
 
-void WriteDataRow(host::IWorksheet& sheet, int16_t row, int16_t i, const Section& section, bool shading) {
+void WriteDataRow(host::IWorksheet& sheet, int32_t row, int16_t i, const Section& section, bool shading) {
   if (shading && i % 2 == 0) RangeOf(sheet, row, 1, row, kLastColumn)->Interior().Color(kLightGray);
   host::TextTable& table = section.table;
   SetCell(sheet, row, 1, DataText(table.TextArray(section.activityId, i)));
@@ -108,14 +109,14 @@ void WriteDataRow(host::IWorksheet& sheet, int16_t row, int16_t i, const Section
   }
 }
 
-void WriteBar(host::IWorksheet& sheet, int16_t row) {
+void WriteBar(host::IWorksheet& sheet, int32_t row) {
   std::shared_ptr<host::IRange> bar = RangeOf(sheet, row, 1, row, kLastColumn);
   bar->Interior().Color(kDarkGray);
   bar->Merge();
 }
 
 // A sum row (or the total row): bold and light gray over the whole width, its label merged over A to C.
-void WriteSumLabel(host::IWorksheet& sheet, int16_t row, const char* label) {
+void WriteSumLabel(host::IWorksheet& sheet, int32_t row, const char* label) {
   std::shared_ptr<host::IRange> whole = RangeOf(sheet, row, 1, row, kLastColumn);
   whole->Font().Bold(true);
   whole->Interior().Color(kLightGray);
@@ -124,8 +125,8 @@ void WriteSumLabel(host::IWorksheet& sheet, int16_t row, const char* label) {
 }
 
 // "=SUM(D8:D10)" and so on, in columns D to AI of a sum row, over the section's data rows.
-void WriteSumFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row, int16_t firstRow,
-                      int16_t lastRow) {
+void WriteSumFormulas(MainClass& report, host::IWorksheet& sheet, int32_t row, int32_t firstRow,
+                      int32_t lastRow) {
   for (int32_t x = kSumColumn; x <= kLastColumn; ++x) {
     const std::string letters = report.hentkolonneNavn(x);
     SetCell(sheet, row, x,
@@ -135,8 +136,8 @@ void WriteSumFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row, i
 }
 
 // The total row adds the two sum rows, whether their sections have rows or not.
-void WriteTotalFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row, int16_t billableSum,
-                        int16_t nonBillableSum) {
+void WriteTotalFormulas(MainClass& report, host::IWorksheet& sheet, int32_t row, int32_t billableSum,
+                        int32_t nonBillableSum) {
   for (int32_t x = kSumColumn; x <= kLastColumn; ++x) {
     const std::string letters = report.hentkolonneNavn(x);
     SetCell(sheet, row, x,
@@ -147,13 +148,13 @@ void WriteTotalFormulas(MainClass& report, host::IWorksheet& sheet, int16_t row,
 
 // Rows t to t + 2: the heading merged over the whole width, the day numbers and the weekday row, with the
 // left-aligned, size-8 body (down to the non-billable sum row) set first so that later settings win.
-void WriteBlockHeader(host::IWorksheet& sheet, int16_t t, int16_t lastBodyRow,
+void WriteBlockHeader(host::IWorksheet& sheet, int32_t t, int32_t lastBodyRow,
                       const std::string& employeeText, const std::array<int16_t, 32>& weekdays,
                       int16_t grouping) {
-  std::shared_ptr<host::IRange> body = RangeOf(sheet, Row16(t + 1), 1, lastBodyRow, kLastColumn);
+  std::shared_ptr<host::IRange> body = RangeOf(sheet, SheetRow(int64_t{t} + 1), 1, lastBodyRow, kLastColumn);
   body->HorizontalAlignment(host::xlLeft);
   body->Font().Size(8);
-  const int16_t titles = Row16(t + 2);
+  const int32_t titles = SheetRow(int64_t{t} + 2);
   RangeOf(sheet, titles, 1, titles, kLastColumn)->Interior().Color(kLightGray);
   RangeOf(sheet, t, 1, t, kLastColumn)->Merge();
   // The names of all employees together can pass what a cell holds: the heading is then cut to fit.
@@ -173,8 +174,8 @@ void WriteBlockHeader(host::IWorksheet& sheet, int16_t t, int16_t lastBodyRow,
 }
 
 // Borders over the whole block; number formats and right alignment over the figures below the header.
-void WriteBlockFormats(host::IWorksheet& sheet, int16_t t, int16_t last) {
-  const int16_t firstFigures = Row16(t + 3);
+void WriteBlockFormats(host::IWorksheet& sheet, int32_t t, int32_t last) {
+  const int32_t firstFigures = SheetRow(int64_t{t} + 3);
   RangeOf(sheet, t, 1, last, kLastColumn)->Borders().Weight(host::xlThin);
   RangeOf(sheet, firstFigures, kSumColumn, last, kSumColumn)->NumberFormat("#,##0.00_);[Red](#,##0.00)");
   RangeOf(sheet, firstFigures, 5, last, kLastColumn)->NumberFormat("#,##0.0_);[Red](#,##0.0)");
@@ -183,14 +184,14 @@ void WriteBlockFormats(host::IWorksheet& sheet, int16_t t, int16_t last) {
 
 // A section's data rows from firstRow on, then its sum row right below them; the sum formulas only when the
 // section has rows. Gives the sum row.
-int16_t WriteSection(MainClass& report, host::IWorksheet& sheet, const Section& section, int16_t firstRow,
+int32_t WriteSection(MainClass& report, host::IWorksheet& sheet, const Section& section, int32_t firstRow,
                      const char* label, bool shading) {
   const int32_t count = section.table.Rows();
   for (int32_t i = 1; i <= count; ++i)
-    WriteDataRow(sheet, Row16(firstRow + i - 1), Row16(i), section, shading);
-  const int16_t sumRow = Row16(firstRow + count);
+    WriteDataRow(sheet, SheetRow(int64_t{firstRow} + i - 1), Row16(i), section, shading);
+  const int32_t sumRow = SheetRow(int64_t{firstRow} + count);
   WriteSumLabel(sheet, sumRow, label);
-  if (count > 0) WriteSumFormulas(report, sheet, sumRow, firstRow, Row16(sumRow - 1));
+  if (count > 0) WriteSumFormulas(report, sheet, sumRow, firstRow, SheetRow(int64_t{sumRow} - 1));
   return sumRow;
 }
 
@@ -214,31 +215,31 @@ Section BillableSection(host::TextTable& billable, const Columns& c, int16_t gro
 // it was.
 void MainClass::p_WriteEmployeeBlock(host::IWorksheet& sheet, const std::string& employeeText,
                                      host::TextTable& billable, host::TextTable& nonBillable,
-                                     const std::array<int16_t, 32>& weekdays, int16_t startRow,
-                                     int16_t& blockOffset, bool shading, host::TextTable& billableInfo,
+                                     const std::array<int16_t, 32>& weekdays, int32_t startRow,
+                                     int32_t& blockOffset, bool shading, host::TextTable& billableInfo,
                                      host::TextTable& nonBillableInfo, int16_t grouping) {
   const Columns c = LookUpColumns(billableInfo, nonBillableInfo);
-  const int16_t t = Row16(startRow + blockOffset);
+  const int32_t t = SheetRow(int64_t{startRow} + blockOffset);
   const int32_t b = billable.Rows();
   const int32_t n = nonBillable.Rows();
 
-  WriteBlockHeader(sheet, t, Row16(t + b + n + 5), employeeText, weekdays, grouping);
-  const int16_t last = Row16(t + b + n + 7);
+  WriteBlockHeader(sheet, t, SheetRow(int64_t{t} + b + n + 5), employeeText, weekdays, grouping);
+  const int32_t last = SheetRow(int64_t{t} + b + n + 7);
   WriteBlockFormats(sheet, t, last);
 
-  const int16_t s1 = WriteSection(*this, sheet, BillableSection(billable, c, grouping), Row16(t + 3),
-                                  "Sum Fakturerbart", shading);
-  WriteBar(sheet, Row16(s1 + 1));
+  const int32_t s1 = WriteSection(*this, sheet, BillableSection(billable, c, grouping),
+                                  SheetRow(int64_t{t} + 3), "Sum Fakturerbart", shading);
+  WriteBar(sheet, SheetRow(int64_t{s1} + 1));
   const Section nonBillableSection{nonBillable,  c.nbActivityId, c.nbActivityName,
                                    std::nullopt, c.nbSumHours,   c.nbDay1};
-  const int16_t s2 =
-      WriteSection(*this, sheet, nonBillableSection, Row16(s1 + 2), "Sum Ikke-Fakturerbart", shading);
-  WriteBar(sheet, Row16(s2 + 1));
+  const int32_t s2 = WriteSection(*this, sheet, nonBillableSection, SheetRow(int64_t{s1} + 2),
+                                  "Sum Ikke-Fakturerbart", shading);
+  WriteBar(sheet, SheetRow(int64_t{s2} + 1));
 
   WriteSumLabel(sheet, last, "Sum timer totalt");
   WriteTotalFormulas(*this, sheet, last, s1, s2);
 
-  blockOffset = Row16(blockOffset + b + n + 10);
+  blockOffset = SheetRow(int64_t{blockOffset} + b + n + 10);
 }
 
 }  // namespace velmoric

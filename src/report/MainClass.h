@@ -82,7 +82,7 @@ class MainClass {
   // The employee block (EmployeeBlock.cpp); weekdays[d] is the weekday of day d (1 Sunday ... 7 Saturday).
   void p_WriteEmployeeBlock(host::IWorksheet& sheet, const std::string& employeeText,
                             host::TextTable& billable, host::TextTable& nonBillable,
-                            const std::array<int16_t, 32>& weekdays, int16_t startRow, int16_t& blockOffset,
+                            const std::array<int16_t, 32>& weekdays, int32_t startRow, int32_t& blockOffset,
                             bool shading, host::TextTable& billableInfo, host::TextTable& nonBillableInfo,
                             int16_t grouping);
 

@@ -32,8 +32,9 @@ struct MainClass::PassState {
   host::TextTable employeeTable;
   host::TextTable billable, billableInfo, nonBillable, nonBillableInfo;
   std::array<int16_t, 32> weekdays{};
-  int16_t startRow = 5;
-  int16_t blockOffset = 0;
+  // Sheet rows are 32-bit (see SheetRow): the blocks of a large company run past row 32767.
+  int32_t startRow = 5;
+  int32_t blockOffset = 0;
 };
 
 namespace {
@@ -42,6 +43,7 @@ using report::CellOf;
 using report::FittedCellText;
 using report::RangeOf;
 using report::Row16;
+using report::SheetRow;
 
 constexpr int32_t kLastColumn = 35;
 constexpr const char* kActivityCriteria = "HourActivityType|HourActivity|Year|Month";
@@ -157,7 +159,7 @@ void MainClass::p_FillWeekdays(PassState& pass) {
 // employees together the names can pass what a cell holds: the text is then cut to fit.
 void MainClass::p_AnnounceBlock(PassState& pass, const std::string& employeeText) {
   host::IWorksheet& sheet = host::Require(pass.sheet);
-  const int16_t row = Row16(pass.startRow + pass.blockOffset);
+  const int32_t row = SheetRow(int64_t{pass.startRow} + pass.blockOffset);
   std::shared_ptr<host::IRange> first = RangeOf(sheet, row, 1, row, 1);
   first->Font().Bold(true);
   first->Font().Size(10);

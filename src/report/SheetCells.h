@@ -11,15 +11,26 @@
 #include "runtime/Error.h"
 #include "runtime/Utf16.h"
 
-// What the report's units share about the sheet: rows (and the counts that stand for them) are held in 16
-// bits, and every cell and range the spreadsheet hands back must be set (error 91 otherwise).
+// What the report's units share about the sheet: counts are held in 16 bits, sheet rows (and the block
+// offset that moves them) in 32 bits up to the sheet's last row, and every cell and range the spreadsheet
+// hands back must be set (error 91 otherwise).
 namespace velmoric::report {
+
+// The last row of a sheet: a large company's per-employee report runs far past 16 bits.
+inline constexpr int32_t kLastSheetRow = 1048576;
 
 // Error 6 beyond 16 bits.
 inline int16_t Row16(int32_t value) {
   if (value < std::numeric_limits<int16_t>::min() || value > std::numeric_limits<int16_t>::max())
     runtime::Raise(runtime::ErrorNumber::Overflow);
   return static_cast<int16_t>(value);
+}
+
+// A sheet row, or a count of rows: error 6 beyond the sheet's last row (either sign). Sums of rows are
+// formed in 64 bits before they come here, so they never wrap.
+inline int32_t SheetRow(int64_t value) {
+  if (value < -kLastSheetRow || value > kLastSheetRow) runtime::Raise(runtime::ErrorNumber::Overflow);
+  return static_cast<int32_t>(value);
 }
 
 inline std::shared_ptr<host::IRange> CellOf(host::IWorksheet& sheet, int32_t row, int32_t column) {

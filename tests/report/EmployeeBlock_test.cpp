@@ -32,7 +32,7 @@ std::string Letters(int32_t column) {
 // One block written into a sheet of its own, from tables the test sets up.
 class EmployeeBlockTest : public ::testing::Test {
  protected:
-  void Write(int16_t startRow = 5, int grouping = 1, int firstWeekday = 4, bool shading = false) {
+  void Write(int32_t startRow = 5, int grouping = 1, int firstWeekday = 4, bool shading = false) {
     billableInfo = testdata::FieldInfo(testdata::BillableFields(grouping));
     nonBillableInfo = testdata::FieldInfo(testdata::NonBillableFields());
     MainClassTestAccess::p_WriteEmployeeBlock(
@@ -56,7 +56,7 @@ class EmployeeBlockTest : public ::testing::Test {
   MainClass report;
   workbook::Worksheet sheet{"Rapport"};
   host::TextTable billable, nonBillable, billableInfo, nonBillableInfo;
-  int16_t offset = 0;
+  int32_t offset = 0;
 };
 
 std::map<CellKey, Variant> ExampleValues() {
@@ -263,8 +263,8 @@ TEST_F(EmployeeBlockTest, FailuresStopTheBlockWithoutAdvancingTheOffset) {
   struct Case {
     const char* what;
     std::vector<std::string> row;
-    int16_t startRow;
-    int16_t offset;
+    int32_t startRow;
+    int32_t offset;
     int32_t error;
   } cases[] = {
       {"day text not a number", testdata::HourRow({"1", "K", "100", "1"}, {{4, "x"}}), 5, 0,
@@ -273,7 +273,7 @@ TEST_F(EmployeeBlockTest, FailuresStopTheBlockWithoutAdvancingTheOffset) {
        runtime::ErrorNumber::TypeMismatch},
       {"sum text not a number", testdata::HourRow({"1", "K", "100", "abc"}, {}), 5, 0,
        runtime::ErrorNumber::TypeMismatch},
-      {"block beyond row 32767", testdata::HourRow({"1", "K", "100", "1"}, {}), 5, 32755,
+      {"block beyond the sheet's last row", testdata::HourRow({"1", "K", "100", "1"}, {}), 5, 1048570,
        runtime::ErrorNumber::Overflow},
   };
   for (const auto& c : cases) {
@@ -287,6 +287,29 @@ TEST_F(EmployeeBlockTest, FailuresStopTheBlockWithoutAdvancingTheOffset) {
       EXPECT_EQ(e.Number(), c.error);
     }
     EXPECT_EQ(offset, c.offset);
+  }
+}
+
+// Sheet rows are 32-bit: a block past row 32767 is written like any other, its formulas naming its rows, and
+// the offset moves on past 16 bits. The last row it may reach is the sheet's own, 1048576.
+TEST_F(EmployeeBlockTest, BlocksRunPastSixteenBitRows) {
+  struct Case {
+    const char* what;
+    int32_t offset;
+  } cases[] = {{"across row 32767", 32760}, {"ending on the sheet's last row", 1048576 - 5 - 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    billable = testdata::Table({testdata::HourRow({"1001", "Nordlys AS", "100", "2"}, {{1, "2"}})});
+    nonBillable = testdata::Table({});
+    offset = c.offset;
+    Write();
+    const int32_t t = 5 + c.offset;
+    EXPECT_EQ(sheet.Value(t, 1), Variant("Ansatt: Kari Nordmann"));
+    EXPECT_EQ(sheet.Value(t + 3, 5), Hours(20000));
+    EXPECT_EQ(sheet.Value(t + 4, 4),
+              Variant("=SUM(D" + std::to_string(t + 3) + ":D" + std::to_string(t + 3) + ")"));
+    EXPECT_EQ(sheet.Value(t + 8, 35), Variant("=AI" + std::to_string(t + 4) + "+AI" + std::to_string(t + 6)));
+    EXPECT_EQ(offset, c.offset + 11);
   }
 }
 

@@ -49,6 +49,19 @@ TEST(SheetCellsTest, TextsLongerThanACellHoldsAreCutToFitEndingInAnEllipsis) {
   }
 }
 
+TEST(SheetCellsTest, SheetRowsReachTheSheetsLastRow) {
+  for (const int64_t inside : {int64_t{0}, int64_t{32768}, int64_t{1048576}, int64_t{-1048576}})
+    EXPECT_EQ(SheetRow(inside), inside);
+  for (const int64_t outside : {int64_t{1048577}, int64_t{-1048577}, int64_t{1} << 32}) {
+    try {
+      SheetRow(outside);
+      ADD_FAILURE() << outside;
+    } catch (const runtime::Error& e) {
+      EXPECT_EQ(e.Number(), runtime::ErrorNumber::Overflow) << outside;
+    }
+  }
+}
+
 // Hands out the cells of a real sheet and notes which it was asked for; can leave its answers unset.
 class NotingSheet : public host::IWorksheet {
  public:
