@@ -10,6 +10,7 @@
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
 #include "sqlite/LiteralParameters.h"
+#include "sqlite/OnePassDays.h"
 #include "sqlite/ResultSet.h"
 #include "sqlite/RunStatement.h"
 #include "sqlite/SqlBatch.h"
@@ -166,6 +167,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
   }
   translations_ = std::make_unique<TranslationCache>(dialect_, kCachedShapes);
   statements_ = std::make_unique<StatementCache>(db_, kCachedStatements);
+  if (options.onePassDays) onePass_ = std::make_unique<OnePassDays>();
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -249,12 +251,17 @@ std::string SqliteDatabase::Translate(const std::string& sql) const {
 ResultSet SqliteDatabase::Query(const std::string& sql) {
   RequireNoNul(sql);
   const SqlBatch batch = SplitBatch(sql);
-  const ParameterizedStatement statement = translations_->Translate(batch.statement);
+  ParameterizedStatement statement = translations_->Translate(batch.statement);
   if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
+  if (onePass_) statement = onePass_->Rewrite(std::move(statement));
   std::string failure;
   sqlite3_stmt* prepared = statements_->Get(statement.sql, failure);
   if (!prepared) throw StatementError(failure);
   return RunStatement(db_, prepared, statement.values, batch.variables);
+}
+
+std::size_t SqliteDatabase::OnePassRuns() const {
+  return onePass_ ? onePass_->Rewrites() : 0;
 }
 
 ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {

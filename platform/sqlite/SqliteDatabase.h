@@ -19,6 +19,7 @@ struct sqlite3;
 // adapted to SQLite as they run (see Dialect). Result sets are materialised under the names callers choose.
 namespace velmoric::sqlite {
 
+class OnePassDays;
 class ResultSet;
 class StatementCache;
 class TranslationCache;
@@ -38,6 +39,9 @@ struct DatabaseOptions {
   // Called once, when a statement of this connection first has to wait for such a lock: a wait of seconds
   // should not look like a hang.
   std::function<void()> onLockWait;
+  // Evaluate the 31 day subqueries of an hours statement in one pass (see OnePassDays); off runs each
+  // statement as it is translated (the same results, slower), for comparisons and diagnosis.
+  bool onePassDays = true;
 };
 
 // What keeps a database file from being read at all, described with its cause: a lock another program
@@ -99,6 +103,8 @@ class SqliteDatabase : public host::IDatabase {
   // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
   // runtime::Error with SQLite's message.
   void ExecScript(const std::string& sqliteSql);
+  // How many statements ran in one pass (see OnePassDays), for tests and diagnosis.
+  std::size_t OnePassRuns() const;
   // The connection, for loading data in bulk with prepared statements.
   sqlite3* Handle() const { return db_; }
 
@@ -118,6 +124,7 @@ class SqliteDatabase : public host::IDatabase {
   DialectOptions dialect_;
   std::unique_ptr<TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;
+  std::unique_ptr<OnePassDays> onePass_;  // nothing when off
   std::map<std::string, std::unique_ptr<ResultSet>> sets_;
   std::string error_;
   AdaptedLog adaptedLog_;

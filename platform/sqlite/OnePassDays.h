@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sqlite/LiteralParameters.h"
+
+// The hours statements hold, after a grouped outer query, 31 scalar subqueries that differ only in their day:
+//   SELECT g1, g2, ..., (SELECT IFNULL(SUM(x), 0) FROM <joins> WHERE <terms> AND <day terms> ) AS Day1, ...
+// and SQLite evaluates each of them once per result row, opening and closing its cursors 31 times a row.
+// Such a statement runs here in one pass instead: one grouped query computes all day sums at once, each
+// as SUM(CASE WHEN <day terms> THEN x END), grouped by the subqueries' correlation, and is joined to the
+// outer query's rows by that correlation:
+//   SELECT o.c1 AS g1, ..., IFNULL(g.d1, 0) AS Day1, ...
+//   FROM (<the outer query, with its correlation values>) AS o
+//   LEFT JOIN (SELECT <correlation>, SUM(CASE ...) AS d1, ... FROM <joins> WHERE <terms> GROUP BY ...) AS g
+//     ON g.k1 = o.k1 AND ...
+// The result is the plain statement's: the same columns with the same names and declared types, the same
+// rows in the same order (the outer query runs unchanged as the left side of a LEFT JOIN), and each day the
+// sum over the same rows. A statement that does not have this shape exactly runs as it is.
+namespace velmoric::sqlite {
+
+// A statement text's select items, day subqueries and outer query, as the one-pass form is written from.
+struct DayShape;
+
+class OnePassDays {
+ public:
+  OnePassDays();
+  ~OnePassDays();
+  OnePassDays(const OnePassDays&) = delete;
+  OnePassDays& operator=(const OnePassDays&) = delete;
+
+  // The one-pass form of statement when it has the day-column shape for its values; otherwise the
+  // statement unchanged. Never raises for a statement it cannot read: that one runs as it is.
+  ParameterizedStatement Rewrite(ParameterizedStatement statement);
+  // How many statements ran in one pass, for diagnosis.
+  std::size_t Rewrites() const { return rewrites_; }
+
+ private:
+  // The shapes of the statement texts seen most recently (nothing when a text has no day columns).
+  std::unordered_map<std::string, std::shared_ptr<const DayShape>> shapes_;
+  std::size_t rewrites_ = 0;
+};
+
+}  // namespace velmoric::sqlite

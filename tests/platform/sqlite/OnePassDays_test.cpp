@@ -1,0 +1,217 @@
+// The one-pass form of the hours statements gives exactly what the plain translation gives: the same columns
+// with the same names and declared types, the same rows in the same order, the same values to the last bit.
+// The statements are the component's own, for every switch and grouping, over generated data sets that
+// hold NULLs where a column allows them, type-5 transactions, orders 0 and NULL, customers 0 and NULL, days
+// without hours, leap days, impossible days and dates with a time of day.
+
+#include "sqlite/OnePassDays.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "TempDatabase.h"
+#include "fakes/FakeHost.h"
+#include "fakes/MainClassTestAccess.h"
+#include "host/SelectionBuilder.h"
+#include "host/TextTable.h"
+#include "report/MainClass.h"
+#include "runtime/Conversions.h"
+#include "sqlite/ResultSet.h"
+
+namespace velmoric::sqlite {
+namespace {
+
+using testing_support::NewDatabase;
+using testing_support::TempFolder;
+
+// A NULL one time in `nulls`, else the value.
+std::string OrNull(std::mt19937& random, int nulls, const std::string& value) {
+  return random() % static_cast<unsigned>(nulls) == 0 ? "NULL" : value;
+}
+
+std::string Pick(std::mt19937& random, std::initializer_list<const char*> values) {
+  return *(values.begin() + random() % values.size());
+}
+
+// One data set: few employees, activities and customers, so that groups collide and many days stay empty.
+std::string DataSet(unsigned seed) {
+  std::mt19937 random(seed);
+  std::ostringstream sql;
+  sql << "INSERT INTO ActivityTypes VALUES (1, 'Tid', 2), (2, 'Annet', 1), (3, 'Ukjent', NULL);";
+  sql << "INSERT INTO Activities VALUES (100, 'Rådgivning', 1, 1), (110, 'Utvikling', 1, 2), "
+         "(120, 'Møter', 1, NULL), (900, 'Ferie', 1, 0), (910, 'Sykdom', 1, NULL), (920, 'Kurs', 2, 0), "
+         "(930, NULL, 3, 1), (940, 'Intern', NULL, 0);";
+  sql << "INSERT INTO c_Name VALUES (1, 'Kari'), (2, 'Ola'), (3, 'Nordlys AS'), (4, 'Fjell og Fjord');";
+  sql << "INSERT INTO tl_Employee VALUES (101, 1), (102, 2), (103, NULL);";
+  sql << "INSERT INTO DEBITOR VALUES (1001, 3), (1002, 4), (1003, NULL);";
+  sql << "INSERT INTO ORDRE VALUES (5001, 1001, 'Nordlys AS', 'Nytt nett'), (5002, 1002, NULL, 'Drift'), "
+         "(5003, 1001, 'Nordlys AS', NULL), (0, NULL, 'Ingen', 'ordre');";
+  const char* dates[] = {"2024-02-01",          "2024-02-28",       "2024-02-29", "2024-03-01", "2024-03-15",
+                         "2024-03-31",          "2024-04-30",       "2023-02-28", "2023-03-01", "2024-01-31",
+                         "2024-02-29 23:59:59", "2024-03-05 08:00", "2025-01-01"};
+  const int transactions = 150 + static_cast<int>(random() % 150);
+  for (int id = 1; id <= transactions; ++id) {
+    sql << "INSERT INTO TransMain (ID, tl_EmployeeRef, ActivitiesRef, CustomerRef, OrderRef, Date, Amount, "
+           "TransType) VALUES ("
+        << id << ", " << OrNull(random, 15, Pick(random, {"101", "102", "103"})) << ", "
+        << OrNull(random, 20, Pick(random, {"100", "110", "120", "900", "910", "920", "930", "940", "999"}))
+        << ", " << OrNull(random, 8, Pick(random, {"1001", "1002", "1003", "0"})) << ", "
+        << OrNull(random, 5, Pick(random, {"5001", "5002", "5003", "0"})) << ", '"
+        << dates[random() % std::size(dates)] << "', "
+        << OrNull(random, 12,
+                  Pick(random, {"7.5", "0.1", "0.2", "0.3", "1", "2.25", "0.7", "1e-3", "-1.5", "3"}))
+        << ", " << OrNull(random, 3, Pick(random, {"1", "5", "5", "0", "2"})) << ");";
+    for (int line = static_cast<int>(random() % 4); line > 0; --line) {
+      sql << "INSERT INTO TransInvoice (TransMainRef, Amount) VALUES (" << id << ", "
+          << OrNull(random, 6, Pick(random, {"7.5", "0.1", "0.3", "1", "0.7", "2"})) << ");";
+    }
+  }
+  return sql.str();
+}
+
+struct Selection {
+  const char* what;
+  const char* employees;   // position 2
+  const char* activities;  // position 3
+  const char* activityTypes;
+  int year;
+  int month;
+  bool perEmployee;
+  int16_t grouping;
+  bool type5;
+  bool withoutOrder;
+};
+
+// The two hours statements the report pass sends for one block, built by the component itself.
+std::vector<std::string> Statements(const Selection& s, int16_t employeeRow) {
+  host::SelectionBuilder selection;
+  bool option = false;
+  std::string text;
+  selection.AddCriterion("Employee", "Ansatt", "<~~EmployeeNumber~~>", s.employees, option, text);
+  selection.AddCriterion("HourActivityType", "Timearttype", "at.Statistic", s.activityTypes, option, text);
+  selection.AddCriterion("HourActivity", "Timeart", "<~~ActivityRef~~>", s.activities, option, text);
+  if (s.grouping == 1)
+    selection.AddRangeCriterion("Customer", "Kunde", "tm.CustomerRef", "", "", option, text);
+  if (s.grouping == 2) selection.AddRangeCriterion("Order", "Ordre", "tm.OrderRef", "", "", option, text);
+  const std::string year = std::to_string(s.year);
+  const std::string month = std::to_string(s.month);
+  selection.AddRangeCriterion("Year", "År", "DATEPART(YEAR, tm.Date)", year, year, option, text);
+  selection.AddRangeCriterion("Month", "Måned", "DATEPART(MONTH, tm.Date)", month, month, option, text);
+  const std::string activity = selection.GetCondition("HourActivityType|HourActivity|Year|Month", option);
+  const std::string employee = selection.GetCondition("Employee", option);
+  const std::string customerOrder = selection.GetCondition("Customer|Order", option);
+
+  auto us = std::make_shared<fakes::FakeUserContext>();
+  MainClass report;
+  report.us = us;
+  host::TextTable employees;
+  employees.TableText(
+      "101\x06Kari\x07"
+      "102\x06Ola\x07"
+      "103\x06\x07");
+  host::TextTable fieldInfo;
+  MainClassTestAccess::p_GetBillableData(report, activity, year, month, employee, customerOrder,
+                                         s.perEmployee, employeeRow, employees, fieldInfo, s.grouping,
+                                         s.type5, s.withoutOrder);
+  MainClassTestAccess::p_GetNonBillableData(report, activity, year, month, employee, s.perEmployee,
+                                            employeeRow, employees, fieldInfo, s.type5);
+  return us->Database().SqlSent();
+}
+
+// Everything a caller can see of a result, doubles to the bit.
+std::string Everything(SqliteDatabase& db, const std::string& sql) {
+  std::ostringstream out;
+  if (!db.RunSql(sql, "s")) return "error: " + db.m_error();
+  std::vector<std::string> names;
+  db.fieldsInRS("s", names);
+  for (const std::string& name : names) {
+    const auto info = db.getFieldInfo(name, "s");
+    out << name << ":" << (info ? runtime::CStr(info->DataType) : std::string("-")) << "|";
+  }
+  out << "\n" << db.getString("s", ";", "\n", std::nullopt, 0);
+  return out.str();
+}
+
+class OnePassDaysTest : public testing::Test {
+ protected:
+  void Open(unsigned seed) {
+    path_ = NewDatabase(folder_, "hours" + std::to_string(seed) + ".db");
+    {
+      SqliteDatabase db(path_);
+      db.ExecScript("BEGIN;" + DataSet(seed) + "COMMIT;");
+    }
+    DatabaseOptions fast;
+    fast.readOnly = true;
+    DatabaseOptions plain = fast;
+    plain.onePassDays = false;
+    fast_ = std::make_unique<SqliteDatabase>(path_, fast);
+    plain_ = std::make_unique<SqliteDatabase>(path_, plain);
+  }
+
+  TempFolder folder_;
+  std::string path_;
+  std::unique_ptr<SqliteDatabase> fast_;
+  std::unique_ptr<SqliteDatabase> plain_;
+};
+
+TEST_F(OnePassDaysTest, SameResultsAsThePlainStatements) {
+  const Selection selections[] = {
+      {"per customer, per employee", "", "", "", 2024, 3, true, 1, false, false},
+      {"leap February", "", "", "", 2024, 2, true, 1, false, false},
+      {"February of a common year", "", "", "", 2023, 2, true, 2, false, false},
+      {"30-day month", "", "", "2", 2024, 4, true, 1, true, false},
+      {"per order without orders left out", "", "", "", 2024, 2, true, 2, false, false},
+      {"per order with orders 0 and NULL", "", "", "", 2024, 2, true, 2, false, true},
+      {"per order, type 5 counted", "", "", "", 2024, 3, true, 2, true, true},
+      {"no grouping", "", "", "", 2024, 2, true, 0, false, false},
+      {"all employees", "", "", "", 2024, 2, false, 1, false, false},
+      {"all employees per order", "", "", "", 2024, 3, false, 2, true, true},
+      {"some employees together", "101;103", "100..930", "2;1", 2024, 2, false, 1, false, false},
+      {"activities selected", "", "100;900;930", "", 2024, 3, true, 1, true, false},
+      {"month 13", "", "", "", 2024, 13, true, 1, false, false},
+  };
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    Open(seed);
+    std::size_t dayStatements = 0;
+    for (const Selection& s : selections) {
+      for (int16_t row = 1; row <= (s.perEmployee ? 3 : 1); ++row) {
+        const std::vector<std::string> sent = Statements(s, s.perEmployee ? row : int16_t{0});
+        // Without a grouping the billable day subqueries have no WHERE: their terms join the last ON.
+        dayStatements += s.grouping == 1 || s.grouping == 2 ? 2 : 1;
+        for (const std::string& sql : sent) {
+          SCOPED_TRACE(std::string(s.what) + ", seed " + std::to_string(seed) + ", row " +
+                       std::to_string(row));
+          EXPECT_EQ(Everything(*fast_, sql), Everything(*plain_, sql)) << sql;
+        }
+      }
+    }
+    // Every statement of the day-column shape ran in one pass.
+    EXPECT_EQ(fast_->OnePassRuns(), dayStatements);
+  }
+}
+
+// The data sets hold what the comparison needs, and the statements find hours in them.
+TEST_F(OnePassDaysTest, DataSetsHoldWhatTheComparisonNeeds) {
+  Open(1);
+  const char* counts[] = {
+      "SELECT COUNT(*) > 0 FROM ty..TransMain WHERE TransType = 5",
+      "SELECT COUNT(*) > 0 FROM ty..TransMain WHERE OrderRef = 0",
+      "SELECT COUNT(*) > 0 FROM ty..TransMain WHERE OrderRef IS NULL",
+      "SELECT COUNT(*) > 0 FROM ty..TransMain WHERE Amount IS NULL",
+      "SELECT COUNT(*) > 0 FROM ty..TransMain WHERE Date LIKE '2024-02-29%' AND Amount > 0",
+      "SELECT COUNT(*) > 0 FROM ty..TransInvoice WHERE Amount IS NULL",
+  };
+  for (const char* sql : counts) {
+    ASSERT_TRUE(plain_->RunSql(sql, "s")) << plain_->m_error();
+    EXPECT_EQ(plain_->getString("s", ";", "|", std::nullopt, 0), "1") << sql;
+  }
+  const Selection leap{"leap February", "", "", "", 2024, 2, true, 1, false, false};
+  const std::string rows = Everything(*fast_, Statements(leap, 1).back());
+  EXPECT_NE(rows.find('\n'), rows.size() - 1) << rows;  // rows, not only the field list
+}
+
+}  // namespace
+}  // namespace velmoric::sqlite
