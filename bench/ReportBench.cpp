@@ -1,19 +1,32 @@
 // Times the hours report on a large generated database: one block per employee, one block for everyone, and
 // plain SQLite queries that compute the same numbers, with cells written per second and peak memory. Each
 // report keeps its own workbook in the build folder, so both can be looked at afterwards.
+//
+// Then the yardsticks, each a whole process, run in turn (report, analyst's script, floor, report, ...) so
+// that the machine's load falls on all of them alike: the per-employee report as `velmoric report` runs it,
+// the analyst's pandas + XlsxWriter script (analyst_report.py) and the floor (FloorReport.h), with medians,
+// spreads, ratios and each process's peak memory. And the curve: the per-employee report's time per
+// employee for growing selections of employees.
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
+#include "FloorReport.h"
 #include "ReferenceQuery.h"
+#include "cli/DemoCatalog.h"
 #include "cli/DemoData.h"
 #include "cli/ReportCommand.h"
 
@@ -27,8 +40,118 @@ struct Settings {
   int employees = 500;
   int64_t transactions = 1000000;
   int month = 3;
-  std::string database;  // default: cached in the build folder, named after its size
+  std::string database;    // default: cached in the build folder, named after its size
+  int runs = 5;            // whole-process runs of each contender; 0 leaves the comparison out
+  std::vector<int> curve;  // employee counts for the per-employee curve
+  bool inProcess = true;   // the in-process runs with their breakdown
+  bool allOnly = false;    // of the whole-process runs, only the all-employees report
 };
+
+extern "C" char** environ;
+
+struct ProcessRun {
+  double seconds = 0;
+  double peakMegabytes = 0;
+};
+
+// Runs the program to its end with its output thrown away; raises when it fails.
+ProcessRun RunProcess(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + arguments[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  ProcessRun run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::string command;
+    for (const std::string& a : arguments) command += a + " ";
+    throw std::runtime_error("failed (status " + std::to_string(status) + "): " + command);
+  }
+  return run;
+}
+
+struct Contender {
+  const char* label;
+  std::vector<std::string> command;
+  std::vector<ProcessRun> runs;
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::vector<double> Seconds(const Contender& c) {
+  std::vector<double> seconds;
+  for (const ProcessRun& r : c.runs) seconds.push_back(r.seconds);
+  return seconds;
+}
+
+std::string Output(const char* name) {
+  return std::string(VELMORIC_BENCH_DATA) + "/" + name;
+}
+
+std::vector<std::string> ReportCommand(const Settings& s, const char* workbook,
+                                       const std::vector<std::string>& extra = {}) {
+  std::vector<std::string> command{VELMORIC_EXE, "report",
+                                   "--db",       s.database,
+                                   "--year",     std::to_string(velmoric::cli::kDemoYear),
+                                   "--month",    std::to_string(s.month),
+                                   "-o",         Output(workbook),
+                                   "--quiet"};
+  command.insert(command.end(), extra.begin(), extra.end());
+  return command;
+}
+
+// The contenders in turn, runs times over, then each one's median, spread and peak memory, and the ratios
+// of the first to the others.
+void Compare(std::vector<Contender>& contenders, int runs) {
+  std::printf("\nwhole processes, alternating, %d runs each:\n", runs);
+  for (int run = 0; run < runs; ++run) {
+    for (Contender& c : contenders) c.runs.push_back(RunProcess(c.command));
+  }
+  for (const Contender& c : contenders) {
+    const std::vector<double> seconds = Seconds(c);
+    double peak = 0;
+    for (const ProcessRun& r : c.runs) peak = std::max(peak, r.peakMegabytes);
+    std::printf("%-28s median %7.3f s  (%.3f-%.3f s)  peak %.1f MB\n", c.label, Median(seconds),
+                *std::min_element(seconds.begin(), seconds.end()),
+                *std::max_element(seconds.begin(), seconds.end()), peak);
+  }
+  const double first = Median(Seconds(contenders.front()));
+  for (std::size_t i = 1; i < contenders.size(); ++i) {
+    std::printf("ratio %s / %s: %.2f\n", contenders.front().label, contenders[i].label,
+                first / Median(Seconds(contenders[i])));
+  }
+}
+
+// The per-employee report for the first n employees of the database, for each n of the curve: the time per
+// employee should not grow with n.
+void Curve(const Settings& s) {
+  std::printf("\nper-employee report by employees selected (whole process, median of 3):\n");
+  for (int n : s.curve) {
+    const int64_t first = velmoric::cli::DemoCatalog::kFirstEmployee;
+    const std::string selection = std::to_string(first) + ".." + std::to_string(first + n - 1);
+    Contender c{"", ReportCommand(s, "bench-curve.xlsx", {"--employees", selection}), {}};
+    for (int run = 0; run < 3; ++run) c.runs.push_back(RunProcess(c.command));
+    const double median = Median(Seconds(c));
+    std::printf("%6d employees  %8.3f s  %7.3f ms per employee  peak %.1f MB\n", n, median, median * 1000 / n,
+                c.runs.back().peakMegabytes);
+  }
+}
 
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -82,6 +205,8 @@ double TimeReport(const Settings& s, bool perEmployee, const char* label, const 
   return seconds;
 }
 
+void InProcess(const Settings& s);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,13 +225,61 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--db", s.database,
                  "Database to use (default: generated once and cached in the build folder)");
+  app.add_option("--runs", s.runs, "Whole-process runs of the report, the analyst's script and the floor")
+      ->check(CLI::Range(0, 100))
+      ->capture_default_str();
+  app.add_option("--curve", s.curve, "Employee counts for the per-employee curve (the first n employees)")
+      ->delimiter(',');
+  app.add_flag("!--no-in-process", s.inProcess, "Leave out the in-process runs and their breakdown");
+  app.add_flag("--all-only", s.allOnly, "Of the whole-process runs, only the all-employees report");
+  std::string floorWorkbook;
+  app.add_option("--floor", floorWorkbook,
+                 "Only write the floor's workbook to this file (the floor's process)");
   CLI11_PARSE(app, argc, argv);
   if (s.database.empty()) {
     s.database = std::string(VELMORIC_BENCH_DATA) + "/bench-" + std::to_string(s.employees) + "x" +
                  std::to_string(s.transactions) + ".db";
   }
   try {
+    if (!floorWorkbook.empty()) {
+      velmoric::bench::WriteFloorReport(s.database, velmoric::cli::kDemoYear, s.month, floorWorkbook);
+      return 0;
+    }
     EnsureDatabase(s);
+    if (s.allOnly) {
+      std::vector<Contender> all{
+          {"all-employees report", ReportCommand(s, "bench-all-employees.xlsx", {"--all-together"}), {}}};
+      Compare(all, std::max(s.runs, 1));
+      return 0;
+    }
+    if (s.inProcess) InProcess(s);
+    if (s.runs > 0) {
+      std::vector<Contender> contenders{
+          {"per-employee report", ReportCommand(s, "bench-per-employee.xlsx"), {}},
+          {"analyst's script",
+           {VELMORIC_BENCH_PYTHON, VELMORIC_BENCH_SCRIPT, "--db", s.database, "--year",
+            std::to_string(velmoric::cli::kDemoYear), "--month", std::to_string(s.month), "-o",
+            Output("bench-analyst.xlsx")},
+           {}},
+          {"floor",
+           {"/proc/self/exe", "--db", s.database, "--month", std::to_string(s.month), "--floor",
+            Output("bench-floor.xlsx")},
+           {}},
+      };
+      Compare(contenders, s.runs);
+    }
+    if (!s.curve.empty()) Curve(s);
+  } catch (const std::exception& e) {
+    std::cerr << "velmoric_bench: " << e.what() << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+void InProcess(const Settings& s) {
+  {
     const double perEmployee = TimeReport(s, true, "per-employee report", "bench-per-employee.xlsx");
     const double allTogether = TimeReport(s, false, "all-employees report", "bench-all-employees.xlsx");
     velmoric::bench::ReferenceTotals totals;
@@ -118,9 +291,7 @@ int main(int argc, char** argv) {
     std::printf("ratio report/reference: per employee %.1f, all employees %.1f\n", perEmployee / reference,
                 allTogether / reference);
     std::printf("peak memory: %.1f MB\n", PeakMegabytes());
-  } catch (const std::exception& e) {
-    std::cerr << "velmoric_bench: " << e.what() << '\n';
-    return 1;
   }
-  return 0;
 }
+
+}  // namespace
