@@ -95,11 +95,14 @@ uint8_t ToLibraryBorder(int32_t weight) {
   }
 }
 
-// Owns the library's workbook until it is closed (which writes the file and frees it).
+// Owns the library's workbook until it is closed (which writes the file and frees it). In constant-memory
+// mode the library keeps one row of a sheet at a time and writes it out when a later row begins: the cells
+// must come in row order, and a cell of a row already written would be lost without a word.
 class LibraryWorkbook {
  public:
-  explicit LibraryWorkbook(const std::string& path) {
+  LibraryWorkbook(const std::string& path, bool constantMemory) {
     lxw_workbook_options options{};
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     book_ = workbook_new_opt(path.c_str(), &options);
     if (book_ == nullptr) Fail("Creating the workbook failed");
   }
@@ -195,7 +198,7 @@ class SheetWriter {
     CheckMergesDisjoint(sheet_, areas);
     for (const Area& area : areas) pendingMerges_.emplace(CellKey{area.firstRow, area.firstColumn}, area);
     WriteCells();
-    for (const auto& [anchor, area] : pendingMerges_) Merge(area, nullptr);
+    MergeBefore(CellKey{kMaxRows + 1, 1});
     WriteLayout(active);
   }
 
@@ -223,13 +226,23 @@ class SheetWriter {
           "Merging " + sheet_.Name() + "!" + AreaName(area));
   }
 
+  // Merged areas whose first cell holds nothing go in where the walk passes them, so that everything is
+  // written in row order.
+  void MergeBefore(const CellKey& cell) {
+    while (!pendingMerges_.empty() && pendingMerges_.begin()->first < cell) {
+      Merge(pendingMerges_.begin()->second, nullptr);
+      pendingMerges_.erase(pendingMerges_.begin());
+    }
+  }
+
   void WriteCell(const CellKey& cell, const Variant* value, const CellStyle* style) {
     using Type = Variant::Type;
     const Type type = value != nullptr ? value->type() : Type::Empty;
     lxw_format* format = formats_.For(style, type == Type::Date);
-    if (auto merge = pendingMerges_.find(cell); merge != pendingMerges_.end()) {
-      Merge(merge->second, format);
-      pendingMerges_.erase(merge);
+    MergeBefore(cell);
+    if (!pendingMerges_.empty() && pendingMerges_.begin()->first == cell) {
+      Merge(pendingMerges_.begin()->second, format);
+      pendingMerges_.erase(pendingMerges_.begin());
     }
     const lxw_row_t row = Row(cell.first);
     const lxw_col_t column = Column(cell.second);
@@ -326,9 +339,20 @@ class SheetWriter {
   lxw_worksheet* target_ = nullptr;
 };
 
+// The library writes a merged area's other cells as blanks when the area is merged: an area over several rows
+// would reach ahead of the walk, so such a workbook is written with every row held until the end.
+bool RowByRow(const Workbook& book) {
+  for (const auto& sheet : book.Sheets()) {
+    for (const Area& area : sheet->MergedAreas()) {
+      if (area.firstRow != area.lastRow) return false;
+    }
+  }
+  return true;
+}
+
 void WriteWorkbook(const Workbook& book, const std::string& file) {
   if (book.Sheets().empty()) Fail("The workbook has no sheet");
-  LibraryWorkbook library(file);
+  LibraryWorkbook library(file, RowByRow(book));
   FormatCache formats(library.Get());
   for (const auto& sheet : book.Sheets()) {
     SheetWriter(library.Get(), formats, *sheet).Write(sheet == book.ActiveSheet());
