@@ -49,10 +49,17 @@ struct Settings {
 
 extern "C" char** environ;
 
+// Wall-clock time and processor time (user and system): on a machine that other work loads, the processor
+// time shows the process's own cost where the wall-clock time also shows the waiting.
 struct ProcessRun {
   double seconds = 0;
+  double cpuSeconds = 0;
   double peakMegabytes = 0;
 };
+
+double SecondsOf(const timeval& t) {
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
 
 // Runs the program to its end with its output thrown away; raises when it fails.
 ProcessRun RunProcess(const std::vector<std::string>& arguments) {
@@ -73,6 +80,7 @@ ProcessRun RunProcess(const std::vector<std::string>& arguments) {
   wait4(pid, &status, 0, &usage);
   ProcessRun run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.cpuSeconds = SecondsOf(usage.ru_utime) + SecondsOf(usage.ru_stime);
   run.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::string command;
@@ -94,9 +102,9 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-std::vector<double> Seconds(const Contender& c) {
+std::vector<double> Seconds(const Contender& c, bool cpu = false) {
   std::vector<double> seconds;
-  for (const ProcessRun& r : c.runs) seconds.push_back(r.seconds);
+  for (const ProcessRun& r : c.runs) seconds.push_back(cpu ? r.cpuSeconds : r.seconds);
   return seconds;
 }
 
@@ -125,16 +133,18 @@ void Compare(std::vector<Contender>& contenders, int runs) {
   }
   for (const Contender& c : contenders) {
     const std::vector<double> seconds = Seconds(c);
+    const std::vector<double> cpu = Seconds(c, true);
     double peak = 0;
     for (const ProcessRun& r : c.runs) peak = std::max(peak, r.peakMegabytes);
-    std::printf("%-28s median %7.3f s  (%.3f-%.3f s)  peak %.1f MB\n", c.label, Median(seconds),
-                *std::min_element(seconds.begin(), seconds.end()),
-                *std::max_element(seconds.begin(), seconds.end()), peak);
+    std::printf("%-22s wall median %7.3f s (%.3f-%.3f)  cpu median %7.3f s (%.3f-%.3f)  peak %.1f MB\n",
+                c.label, Median(seconds), *std::min_element(seconds.begin(), seconds.end()),
+                *std::max_element(seconds.begin(), seconds.end()), Median(cpu),
+                *std::min_element(cpu.begin(), cpu.end()), *std::max_element(cpu.begin(), cpu.end()), peak);
   }
-  const double first = Median(Seconds(contenders.front()));
   for (std::size_t i = 1; i < contenders.size(); ++i) {
-    std::printf("ratio %s / %s: %.2f\n", contenders.front().label, contenders[i].label,
-                first / Median(Seconds(contenders[i])));
+    std::printf("ratio %s / %s: wall %.2f, cpu %.2f\n", contenders.front().label, contenders[i].label,
+                Median(Seconds(contenders.front())) / Median(Seconds(contenders[i])),
+                Median(Seconds(contenders.front(), true)) / Median(Seconds(contenders[i], true)));
   }
 }
 
@@ -147,9 +157,10 @@ void Curve(const Settings& s) {
     const std::string selection = std::to_string(first) + ".." + std::to_string(first + n - 1);
     Contender c{"", ReportCommand(s, "bench-curve.xlsx", {"--employees", selection}), {}};
     for (int run = 0; run < 3; ++run) c.runs.push_back(RunProcess(c.command));
-    const double median = Median(Seconds(c));
-    std::printf("%6d employees  %8.3f s  %7.3f ms per employee  peak %.1f MB\n", n, median, median * 1000 / n,
-                c.runs.back().peakMegabytes);
+    const double wall = Median(Seconds(c));
+    const double cpu = Median(Seconds(c, true));
+    std::printf("%6d employees  wall %8.3f s  cpu %8.3f s  %7.3f ms cpu per employee  peak %.1f MB\n", n,
+                wall, cpu, cpu * 1000 / n, c.runs.back().peakMegabytes);
   }
 }
 

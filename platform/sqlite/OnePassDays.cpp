@@ -318,7 +318,18 @@ std::vector<Term> TermsOf(const Tokens& tokens, std::size_t begin, std::size_t e
       continue;
     }
     if (k == first) Reject();
-    terms.push_back(TermOf(tokens, span, first, k, names));
+    // A conjunction in parentheses, as the dialect writes a day's date range, is its terms.
+    const std::size_t open = span.at[first];
+    std::vector<Term> inner;
+    if (IsSymbol(tokens[open], "(") && MatchingClose(tokens, open) == span.at[k - 1]) {
+      try {
+        inner = TermsOf(tokens, open + 1, span.at[k - 1], names);
+      } catch (const NotTheShape&) {
+        inner.clear();  // a disjunction, say: one term
+      }
+    }
+    if (inner.empty()) inner.push_back(TermOf(tokens, span, first, k, names));
+    for (Term& term : inner) terms.push_back(std::move(term));
     first = k + 1;
   }
   return terms;

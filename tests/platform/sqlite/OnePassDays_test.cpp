@@ -13,11 +13,8 @@
 #include <sstream>
 
 #include "TempDatabase.h"
-#include "fakes/FakeHost.h"
-#include "fakes/MainClassTestAccess.h"
+#include "data/HoursQueries.h"
 #include "host/SelectionBuilder.h"
-#include "host/TextTable.h"
-#include "report/MainClass.h"
 #include "runtime/Conversions.h"
 #include "sqlite/ResultSet.h"
 
@@ -85,7 +82,7 @@ struct Selection {
   bool withoutOrder;
 };
 
-// The two hours statements the report pass sends for one block, built by the component itself.
+// The two hours statements the report pass sends for one block, built by the component's own builders.
 std::vector<std::string> Statements(const Selection& s, int16_t employeeRow) {
   host::SelectionBuilder selection;
   bool option = false;
@@ -104,21 +101,10 @@ std::vector<std::string> Statements(const Selection& s, int16_t employeeRow) {
   const std::string employee = selection.GetCondition("Employee", option);
   const std::string customerOrder = selection.GetCondition("Customer|Order", option);
 
-  auto us = std::make_shared<fakes::FakeUserContext>();
-  MainClass report;
-  report.us = us;
-  host::TextTable employees;
-  employees.TableText(
-      "101\x06Kari\x07"
-      "102\x06Ola\x07"
-      "103\x06\x07");
-  host::TextTable fieldInfo;
-  MainClassTestAccess::p_GetBillableData(report, activity, year, month, employee, customerOrder,
-                                         s.perEmployee, employeeRow, employees, fieldInfo, s.grouping,
-                                         s.type5, s.withoutOrder);
-  MainClassTestAccess::p_GetNonBillableData(report, activity, year, month, employee, s.perEmployee,
-                                            employeeRow, employees, fieldInfo, s.type5);
-  return us->Database().SqlSent();
+  HoursQueries::HoursSelection hours{activity, year, month, employee, s.perEmployee, "", s.type5};
+  if (s.perEmployee) hours.employeeNumber = std::to_string(100 + employeeRow);
+  return {HoursQueries::BillableStatement(hours, customerOrder, s.grouping, s.withoutOrder),
+          HoursQueries::NonBillableStatement(hours)};
 }
 
 // Everything a caller can see of a result, doubles to the bit.
@@ -175,21 +161,82 @@ TEST_F(OnePassDaysTest, SameResultsAsThePlainStatements) {
   };
   for (unsigned seed = 1; seed <= 4; ++seed) {
     Open(seed);
-    std::size_t dayStatements = 0;
     for (const Selection& s : selections) {
       for (int16_t row = 1; row <= (s.perEmployee ? 3 : 1); ++row) {
         const std::vector<std::string> sent = Statements(s, s.perEmployee ? row : int16_t{0});
-        // Without a grouping the billable day subqueries have no WHERE: their terms join the last ON.
-        dayStatements += s.grouping == 1 || s.grouping == 2 ? 2 : 1;
-        for (const std::string& sql : sent) {
+        for (std::size_t i = 0; i < sent.size(); ++i) {
           SCOPED_TRACE(std::string(s.what) + ", seed " + std::to_string(seed) + ", row " +
-                       std::to_string(row));
-          EXPECT_EQ(Everything(*fast_, sql), Everything(*plain_, sql)) << sql;
+                       std::to_string(row) + ", statement " + std::to_string(i));
+          const std::size_t before = fast_->OnePassRuns();
+          EXPECT_EQ(Everything(*fast_, sent[i]), Everything(*plain_, sent[i])) << sent[i];
+          // Every one of them has the day-column shape and runs in one pass.
+          EXPECT_EQ(fast_->OnePassRuns() - before, 1u);
         }
       }
     }
-    // Every statement of the day-column shape ran in one pass.
-    EXPECT_EQ(fast_->OnePassRuns(), dayStatements);
+  }
+}
+
+// Statements near the shape: those it can read run in one pass, the others as they are; either way the
+// results are the plain statements'.
+TEST_F(OnePassDaysTest, StatementsNearTheShape) {
+  Open(2);
+  const std::string outer =
+      " FROM ty..TransMain AS tm WHERE tm.tl_EmployeeRef = 101 GROUP BY tm.ActivitiesRef";
+  auto day = [](const std::string& conditions, int d) {
+    return ", (SELECT ISNULL(SUM(tm1.Amount),0) FROM ty..TransMain AS tm1 WHERE " + conditions +
+           " AND DATEPART(YEAR, tm1.Date) = 2024 AND DATEPART(MONTH, tm1.Date) = 2 AND DATEPART(DAY, "
+           "tm1.Date) = " +
+           std::to_string(d) + ") AS Day" + std::to_string(d);
+  };
+  const std::string same = "tm1.ActivitiesRef = tm.ActivitiesRef AND tm1.tl_EmployeeRef = 101";
+  struct Case {
+    const char* what;
+    std::string sql;
+    bool onePass;
+  } cases[] = {
+      {"days that differ in another value as well",
+       "SELECT tm.ActivitiesRef AS A" + day(same, 28) +
+           day("tm1.ActivitiesRef = tm.ActivitiesRef AND "
+               "tm1.tl_EmployeeRef = 102",
+               29) +
+           outer,
+       true},
+      {"correlation written the other way round",
+       "SELECT tm.ActivitiesRef AS A, 0" + day("tm.ActivitiesRef = tm1.ActivitiesRef", 1) +
+           day("tm.ActivitiesRef = tm1.ActivitiesRef", 29) + outer,
+       true},
+      {"correlation by IS",
+       "SELECT tm.ActivitiesRef AS A" + day("tm1.ActivitiesRef IS tm.ActivitiesRef", 2) +
+           day("tm1.ActivitiesRef IS tm.ActivitiesRef", 30) + outer,
+       true},
+      {"no correlation",
+       "SELECT tm.ActivitiesRef AS A" + day("tm1.tl_EmployeeRef = 101", 3) +
+           day("tm1.tl_EmployeeRef = 101", 29) + outer,
+       true},
+      {"a single day column", "SELECT tm.ActivitiesRef AS A" + day(same, 29) + outer, false},
+      {"an unqualified column",
+       "SELECT tm.ActivitiesRef AS A" + day(same + " AND Amount > 0", 1) + day(same + " AND Amount > 0", 2) +
+           outer,
+       false},
+      {"correlations that differ",
+       "SELECT tm.ActivitiesRef AS A" + day(same, 1) + day("tm1.ActivitiesRef = tm.tl_EmployeeRef", 2) +
+           outer,
+       false},
+      {"a disjunction with the outer query",
+       "SELECT tm.ActivitiesRef AS A" + day("(tm1.ActivitiesRef = tm.ActivitiesRef OR 1 = 0)", 1) +
+           day("(tm1.ActivitiesRef = tm.ActivitiesRef OR 1 = 0)", 2) + outer,
+       false},
+      {"an ordered outer query",
+       "SELECT tm.ActivitiesRef AS A" + day(same, 1) + day(same, 2) + outer + " ORDER BY 1 DESC", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = fast_->OnePassRuns();
+    const std::string result = Everything(*fast_, c.sql);
+    EXPECT_EQ(result, Everything(*plain_, c.sql));
+    EXPECT_EQ(result.find("error"), std::string::npos) << result;
+    EXPECT_EQ(fast_->OnePassRuns() - before, c.onePass ? 1u : 0u);
   }
 }
 
