@@ -43,8 +43,9 @@ struct Settings {
   std::string database;    // default: cached in the build folder, named after its size
   int runs = 5;            // whole-process runs of each contender; 0 leaves the comparison out
   std::vector<int> curve;  // employee counts for the per-employee curve
-  bool inProcess = true;   // the in-process runs with their breakdown
-  bool allOnly = false;    // of the whole-process runs, only the all-employees report
+  int curveRuns = 3;
+  bool inProcess = true;  // the in-process runs with their breakdown
+  bool allOnly = false;   // of the whole-process runs, only the all-employees report
 };
 
 extern "C" char** environ;
@@ -151,12 +152,12 @@ void Compare(std::vector<Contender>& contenders, int runs) {
 // The per-employee report for the first n employees of the database, for each n of the curve: the time per
 // employee should not grow with n.
 void Curve(const Settings& s) {
-  std::printf("\nper-employee report by employees selected (whole process, median of 3):\n");
+  std::printf("\nper-employee report by employees selected (whole process, median of %d):\n", s.curveRuns);
   for (int n : s.curve) {
     const int64_t first = velmoric::cli::DemoCatalog::kFirstEmployee;
     const std::string selection = std::to_string(first) + ".." + std::to_string(first + n - 1);
     Contender c{"", ReportCommand(s, "bench-curve.xlsx", {"--employees", selection}), {}};
-    for (int run = 0; run < 3; ++run) c.runs.push_back(RunProcess(c.command));
+    for (int run = 0; run < s.curveRuns; ++run) c.runs.push_back(RunProcess(c.command));
     const double wall = Median(Seconds(c));
     const double cpu = Median(Seconds(c, true));
     std::printf("%6d employees  wall %8.3f s  cpu %8.3f s  %7.3f ms cpu per employee  peak %.1f MB\n", n,
@@ -241,6 +242,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--curve", s.curve, "Employee counts for the per-employee curve (the first n employees)")
       ->delimiter(',');
+  app.add_option("--curve-runs", s.curveRuns, "Runs of each point of the curve")
+      ->check(CLI::Range(1, 100))
+      ->capture_default_str();
   app.add_flag("!--no-in-process", s.inProcess, "Leave out the in-process runs and their breakdown");
   app.add_flag("--all-only", s.allOnly, "Of the whole-process runs, only the all-employees report");
   std::string floorWorkbook;
