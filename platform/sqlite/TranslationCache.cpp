@@ -1,6 +1,8 @@
 #include "sqlite/TranslationCache.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace velmoric::sqlite {
@@ -42,7 +44,7 @@ ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
     if (!entry.usable || !MatchesSample(entry.sample, sql, values)) continue;
     entry.lastUse = ++uses_;
     ++reuses_;
-    return Fill(entry, values);
+    return Reuse(entry, values, sql);
   }
   StatementShape shape = ShapeOf(sql);
   if (const auto found = templates_.find(shape.key); found != templates_.end()) {
@@ -50,7 +52,7 @@ ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
     entry.lastUse = ++uses_;
     if (!entry.usable) return Direct(sql);
     ++reuses_;
-    return Fill(entry, shape.values);
+    return Reuse(entry, shape.values, sql);
   }
   ParameterizedStatement direct = Direct(sql);
   Template entry = Learn(sql, shape.values, direct);
@@ -61,6 +63,26 @@ ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
 
 ParameterizedStatement TranslationCache::Direct(std::string_view sql) const {
   return ParameterizeLiterals(TranslateStatement(sql, options_));
+}
+
+// The kept translation filled with the statement's values. Builds with VELMORIC_CHECKS (the test builds) also
+// translate the statement directly and stop at any difference: a dialect rule that depends on a compared
+// value would otherwise hand this statement another statement's translation without a sign.
+ParameterizedStatement TranslationCache::Reuse(const Template& entry, const std::vector<Token>& values,
+                                               [[maybe_unused]] std::string_view sql) const {
+  ParameterizedStatement statement = Fill(entry, values);
+#ifdef VELMORIC_CHECKS
+  std::optional<ParameterizedStatement> direct;
+  try {
+    direct = Direct(sql);
+  } catch (const DialectError&) {
+  }
+  if (!direct || !SameStatement(statement, *direct)) {
+    throw std::logic_error("The translation cache gave a statement another translation than its own: " +
+                           std::string(sql));
+  }
+#endif
+  return statement;
 }
 
 ParameterizedStatement TranslationCache::Fill(const Template& entry, const std::vector<Token>& values) {

@@ -22,7 +22,8 @@ class TranslationCache {
   TranslationCache(DialectOptions options, std::size_t capacity);
 
   // Exactly what ParameterizeLiterals(TranslateStatement(sql, options)) gives, and the same DialectError
-  // where that raises one.
+  // where that raises one. Checking builds (VELMORIC_CHECKS) raise std::logic_error where a kept translation
+  // would give anything else.
   ParameterizedStatement Translate(std::string_view sql);
   // How many statements were given from a kept translation, for diagnosis.
   std::size_t Reuses() const { return reuses_; }
@@ -39,6 +40,8 @@ class TranslationCache {
   };
 
   ParameterizedStatement Direct(std::string_view sql) const;
+  ParameterizedStatement Reuse(const Template& entry, const std::vector<Token>& values,
+                               std::string_view sql) const;
   static ParameterizedStatement Fill(const Template& entry, const std::vector<Token>& values);
   Template Learn(std::string_view sql, const std::vector<Token>& values,
                  const ParameterizedStatement& direct) const;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sqlite/DialectCases.h"
+#include "platform/sqlite/OtherValues.h"
+
 namespace velmoric::sqlite {
 namespace {
 
@@ -120,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, TranslationCacheTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// Every statement of the dialect's cases and of the cases above, sent to a cache with its values and then
+// with other values in the places its shape takes out (and the other way round), gives what it gives on its
+// own: a dialect rule that looked at a compared value would make a kept translation wrong for the next
+// statement.
+TEST(TranslationCacheInvariant, OtherComparedValuesGiveTheDirectTranslation) {
+  std::vector<std::string> statements;
+  for (const dialect_cases::Case& c : dialect_cases::kCases) statements.emplace_back(c.sql);
+  for (const dialect_cases::Refusal& r : dialect_cases::kRefusals) statements.emplace_back(r.sql);
+  for (const Case& c : kCases) statements.insert(statements.end(), c.statements.begin(), c.statements.end());
+
+  std::size_t reuses = 0;
+  for (const std::string& sql : statements) {
+    const std::vector<std::string> others = OtherValues(sql);
+    for (const std::string& other : others) {
+      for (const auto& order :
+           {std::vector<std::string>{sql, other, sql}, std::vector<std::string>{other, sql}}) {
+        TranslationCache cache(Options(), 4);
+        for (const std::string& text : order) {
+          const Outcome alone =
+              OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(text, Options())); });
+          EXPECT_EQ(OutcomeOf([&] { return cache.Translate(text); }), alone)
+              << text << "\nafter " << order[0];
+        }
+        reuses += cache.Reuses();
+      }
+    }
+  }
+  // Enough of the statements must come from a kept translation for the check to mean something.
+  EXPECT_GE(reuses, 100u);
+}
 
 }  // namespace
 }  // namespace velmoric::sqlite
