@@ -1,5 +1,6 @@
 #include "sqlite/Concatenation.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "sqlite/Operands.h"
@@ -12,22 +13,25 @@ struct Chain {
   std::vector<TokenSpan> operands;
 };
 
-// The operands joined by "+" around the "+" at index plus, as far as they can be read.
+// The operands joined by "+" around the "+" at index plus, as far as they can be read. The chain is read
+// leftwards first and turned round once, so that a long chain costs its length, not its length squared.
 std::optional<Chain> ChainAround(const std::vector<Token>& tokens, std::size_t plus) {
   Chain chain;
   std::optional<TokenSpan> left = OperandBefore(tokens, PrevSignificant(tokens, plus));
   std::optional<TokenSpan> right = OperandAfter(tokens, NextSignificant(tokens, plus));
   if (!left || !right) return std::nullopt;
   chain.pluses.push_back(plus);
-  chain.operands = {*left, *right};
+  chain.operands = {*right, *left};
   for (;;) {
-    const std::size_t before = PrevSignificant(tokens, chain.operands.front().begin);
+    const std::size_t before = PrevSignificant(tokens, chain.operands.back().begin);
     if (before == npos || !IsSymbol(tokens[before], "+")) break;
     std::optional<TokenSpan> operand = OperandBefore(tokens, PrevSignificant(tokens, before));
     if (!operand) return std::nullopt;
-    chain.pluses.insert(chain.pluses.begin(), before);
-    chain.operands.insert(chain.operands.begin(), *operand);
+    chain.pluses.push_back(before);
+    chain.operands.push_back(*operand);
   }
+  std::reverse(chain.pluses.begin(), chain.pluses.end());
+  std::reverse(chain.operands.begin(), chain.operands.end());
   for (;;) {
     const std::size_t after = NextSignificant(tokens, chain.operands.back().end - 1);
     if (after == npos || !IsSymbol(tokens[after], "+")) break;

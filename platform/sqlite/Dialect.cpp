@@ -1,6 +1,7 @@
 #include "sqlite/Dialect.h"
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sqlite/Concatenation.h"
@@ -12,6 +13,9 @@
 
 namespace velmoric::sqlite {
 namespace {
+
+// SQLite's own limit on the depth of an expression.
+constexpr std::size_t kMaxNesting = 1000;
 
 // A name as SQLite reads it: plain names stay, [bracketed] ones take double quotes.
 std::string NameText(const Token& t) {
@@ -71,9 +75,12 @@ const PartFormula& FormulaFor(const Token& part) {
 class Rewriter {
  public:
   Rewriter(const std::vector<Token>& tokens, const DialectOptions& options)
-      : tokens_(tokens), options_(options), joins_(ConcatenationOperators(tokens)) {}
+      : tokens_(tokens), options_(options), joins_(ConcatenationOperators(tokens)), closes_(Closes(tokens)) {}
 
   std::string Translate(std::size_t begin, std::size_t end, bool dateRanges) const;
+  // Appends the translation to out: a nested DATEPART adds its argument to the text of the level around it
+  // instead of building a copy of everything inside it at every level.
+  void TranslateInto(std::string& out, std::size_t begin, std::size_t end, bool dateRanges) const;
 
  private:
   // A parenthesised level of the statement: its TOP becomes a LIMIT at its end.
@@ -86,9 +93,10 @@ class Rewriter {
     bool compound = false;
   };
   struct State {
+    explicit State(std::string& text) : out(text) {}
     std::size_t end = 0;
     bool dateRanges = true;
-    std::string out;
+    std::string& out;
     std::vector<Level> levels{1};
     std::size_t prev = npos;  // the last significant token
     bool prevEndsBetween = false;
@@ -110,20 +118,51 @@ class Rewriter {
   bool StartsConjunction(const State& s) const;
   std::string FoldedTerms(const std::vector<DateTerm>& terms) const;
 
+  // The ")" of the "(" at index, or npos.
+  std::size_t MatchingCloseOf(std::size_t open) const { return closes_[open]; }
+  static std::vector<std::size_t> Closes(const std::vector<Token>& tokens);
+
   const std::vector<Token>& tokens_;
   const DialectOptions& options_;
   std::vector<bool> joins_;
+  std::vector<std::size_t> closes_;
 };
 
+// What MatchingClose gives for every "(" (npos for any other token), found in one pass. The translation
+// recurses once per level of parentheses (a DATEPART inside a DATEPART, TOP (...)): nesting deeper than
+// SQLite itself reads is refused here, before it can exhaust the stack.
+std::vector<std::size_t> Rewriter::Closes(const std::vector<Token>& tokens) {
+  std::vector<std::size_t> closes(tokens.size(), npos);
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (IsSymbol(tokens[i], "(")) {
+      if (open.size() >= kMaxNesting)
+        throw DialectError("Parentheses nested more than " + std::to_string(kMaxNesting) +
+                           " deep are not supported.");
+      open.push_back(i);
+    } else if (IsSymbol(tokens[i], ")") && !open.empty()) {
+      closes[open.back()] = i;
+      open.pop_back();
+    }
+  }
+  return closes;
+}
+
 std::string Rewriter::Translate(std::size_t begin, std::size_t end, bool dateRanges) const {
-  State s;
+  std::string out;
+  if (begin < end)
+    out.reserve(static_cast<std::size_t>(tokens_[end - 1].text.end() - tokens_[begin].text.begin()) + 64);
+  TranslateInto(out, begin, end, dateRanges);
+  return out;
+}
+
+void Rewriter::TranslateInto(std::string& out, std::size_t begin, std::size_t end, bool dateRanges) const {
+  State s(out);
   s.end = end;
   s.dateRanges = dateRanges;
-  if (begin >= end) return s.out;
-  s.out.reserve(static_cast<std::size_t>(tokens_[end - 1].text.end() - tokens_[begin].text.begin()) + 64);
+  if (begin >= end) return;
   for (std::size_t i = begin; i < end;) i = Step(s, i);
   CloseLevel(s);
-  return s.out;
 }
 
 // A text or @variable that is one whole side of a comparison goes through the comparand function, which
@@ -300,7 +339,7 @@ std::size_t Rewriter::Top(State& s, std::size_t i) const {
   if (value != npos && tokens_[value].kind == TokenKind::Number) {
     limit = std::string(tokens_[value].text);
   } else if (value != npos && IsSymbol(tokens_[value], "(")) {
-    last = MatchingClose(tokens_, value);
+    last = MatchingCloseOf(value);
     if (last == npos || last >= s.end) throw DialectError("TOP ( without its closing parenthesis.");
     limit = "(" + Translate(value + 1, last, s.dateRanges) + ")";
   } else {
@@ -320,7 +359,7 @@ std::size_t Rewriter::DatePartCall(State& s, std::size_t i) const {
   const std::size_t open = NextSignificant(tokens_, i);
   const std::size_t part = NextSignificant(tokens_, open);
   const std::size_t comma = part == npos ? npos : NextSignificant(tokens_, part);
-  const std::size_t close = MatchingClose(tokens_, open);
+  const std::size_t close = open == npos ? npos : MatchingCloseOf(open);
   if (part == npos || comma == npos || close == npos || close >= s.end || !IsSymbol(tokens_[comma], ",")) {
     throw DialectError("DATEPART must be written DATEPART(part, date).");
   }
@@ -329,7 +368,9 @@ std::size_t Rewriter::DatePartCall(State& s, std::size_t i) const {
   std::size_t last = close;
   while (first < last && tokens_[first].kind == TokenKind::Space) ++first;
   while (last > first && tokens_[last - 1].kind == TokenKind::Space) --last;
-  Emit(s, close, formula.before + Translate(first, last, s.dateRanges) + formula.after);
+  s.out += formula.before;
+  TranslateInto(s.out, first, last, s.dateRanges);
+  Emit(s, close, formula.after);
   return close + 1;
 }
 

@@ -45,9 +45,12 @@ class Parser {
       if (!plus && !Accept('-')) break;
       auto right = Unary(depth);
       if (!right) return std::nullopt;
+      // The operands are moved in: an initializer list would copy the whole left side at every "+".
       FormulaNode sum;
       sum.kind = plus ? FormulaNode::Kind::Add : FormulaNode::Kind::Subtract;
-      sum.operands = {std::move(*left), std::move(*right)};
+      sum.operands.reserve(2);
+      sum.operands.push_back(std::move(*left));
+      sum.operands.push_back(std::move(*right));
       left = std::move(sum);
     }
     return left;

@@ -38,6 +38,32 @@ TEST(DialectTest, RefusesWhatItCannotTranslate) {
   }
 }
 
+// Long chains and deep nesting, of the sizes a generated statement may reach.
+TEST(DialectTest, LongJoinsAndNestedDateParts) {
+  std::string added = "SELECT 'a'";
+  std::string joined = "SELECT b";
+  for (int i = 0; i < 2000; ++i) {
+    added += " + 1 + 'a'";
+    joined += " + 'a' + b";
+  }
+  EXPECT_EQ(TranslateStatement(added, Options()), added);
+  std::string expected = joined;
+  for (std::size_t at = expected.find('+'); at != std::string::npos; at = expected.find('+', at))
+    expected.replace(at, 1, "||");
+  EXPECT_EQ(TranslateStatement(joined, Options()), expected);
+
+  std::string nested = "d";
+  std::string translated = "d";
+  for (int i = 0; i < 1000; ++i) {
+    nested = "DATEPART(YEAR, " + nested + ")";
+    translated = "CAST(strftime('%Y', " + translated + ") AS INTEGER)";
+  }
+  EXPECT_EQ(TranslateStatement("SELECT " + nested, Options()), "SELECT " + translated);
+  // One level more than SQLite reads is refused before the translation recurses into it.
+  EXPECT_THROW(TranslateStatement("SELECT (" + nested + ")", Options()), DialectError);
+  EXPECT_THROW(TranslateStatement("SELECT " + std::string(100000, '(') + "1", Options()), DialectError);
+}
+
 TEST(DialectTest, ResolvePrefixesKeepsTheServerForm) {
   EXPECT_EQ(ResolvePrefixes("select top 1 * from c..sysfiles", Options()),
             "select top 1 * from main..sysfiles");
