@@ -175,12 +175,26 @@ bool MainClass::p_Step(const char* prefix, const std::function<bool()>& body) {
   return false;
 }
 
+// Field i goes to m_params(i), trimmed of spaces, as GetField(params, "", i, "|") gives it: the text between
+// the (i - 1)-th and the i-th "|". One pass over the text instead of a search from its start for every field;
+// CountFields has already refused a "|" beyond the 16-bit positions. The counter is 16-bit, so 32767 fields
+// end in error 6 once all of them stand in the array.
+void MainClass::p_SplitParams(const std::string& params, int16_t count) {
+  std::size_t from = 0;
+  for (int16_t i = 1; i <= count; i = report::Next16(i)) {
+    const std::size_t bar = params.find('|', from);
+    const std::size_t end = bar == std::string::npos ? params.size() : bar;
+    m_params[static_cast<std::size_t>(i)] = runtime::Trim(params.substr(from, end - from));
+    from = end + 1;
+  }
+}
+
 bool MainClass::p_SetVariables(const std::string& params) {
   return p_Step("p_SetVariables - ", [&] {
     const int16_t count = Text::CountFields(params, "|");
     m_paramCount = count;
     m_params.assign(static_cast<std::size_t>(count) + 2, std::string());
-    for (int16_t i = 1; i <= count; ++i) m_params[i] = runtime::Trim(Text::GetField(params, "", i, "|"));
+    p_SplitParams(params, count);
 
     host::IUserContext& user = host::Require(us);
     m_clientYear = runtime::CStr(user.getprop("client_year", runtime::Variant(int16_t{0})));

@@ -60,6 +60,7 @@ class MainClass {
   runtime::Variant p_CollectError(const runtime::Error* pending = nullptr);
   void Class_Terminate();
   bool p_SetVariables(const std::string& params);
+  void p_SplitParams(const std::string& params, int16_t count);
   bool p_SetSelection();
   bool p_SetTitleLine();
   bool p_GetData();

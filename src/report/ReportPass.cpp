@@ -41,6 +41,7 @@ namespace {
 
 using report::CellOf;
 using report::FittedCellText;
+using report::Next16;
 using report::RangeOf;
 using report::Row16;
 using report::SheetRow;
@@ -151,7 +152,7 @@ void MainClass::p_WriteHeading(PassState& pass) {
 void MainClass::p_FillWeekdays(PassState& pass) {
   pass.yearNumber = runtime::CInt(runtime::Variant(pass.year));
   pass.monthNumber = runtime::CInt(runtime::Variant(pass.month));
-  for (int16_t day = 1; day <= 31; ++day)
+  for (int16_t day = 1; day <= 31; day = Next16(day))
     pass.weekdays[day] = runtime::Weekday(runtime::DateSerial(pass.yearNumber, pass.monthNumber, day));
 }
 
@@ -189,7 +190,7 @@ void MainClass::p_FetchHours(PassState& pass, bool perEmployee, int16_t employee
 
 void MainClass::p_RunPerEmployee(PassState& pass) {
   const int16_t count = EmployeeCount(pass.employeeTable);
-  for (int16_t i = 1; i <= count; ++i) {
+  for (int16_t i = 1; i <= count; i = Next16(i)) {
     const std::string employeeText = pass.employeeTable.TextArray(2, i);
     p_AnnounceBlock(pass, employeeText);
     p_FetchHours(pass, true, i);
@@ -205,7 +206,7 @@ void MainClass::p_RunPerEmployee(PassState& pass) {
 void MainClass::p_RunAllEmployees(PassState& pass) {
   std::string names;
   const int16_t count = EmployeeCount(pass.employeeTable);
-  for (int16_t i = 1; i <= count; ++i) {
+  for (int16_t i = 1; i <= count; i = Next16(i)) {
     if (i > 1) names += ", ";
     names += pass.employeeTable.TextArray(2, i);
     const double total = EmployeeCount(pass.employeeTable);

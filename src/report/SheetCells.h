@@ -66,4 +66,10 @@ inline std::string FittedCellText(std::string_view prefix, std::string_view text
   return runtime::ToUtf8(fitted);
 }
 
+// The step of a loop whose counter is held in 16 bits: the counter goes one past the last value before the
+// loop ends, so a loop up to 32767 ends in error 6 rather than wrapping round to -32768.
+inline int16_t Next16(int16_t counter) {
+  return Row16(int32_t{counter} + 1);
+}
+
 }  // namespace velmoric::report

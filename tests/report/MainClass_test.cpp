@@ -247,6 +247,36 @@ TEST_F(MainClassTest, ParameterStringSplitsIntoTrimmedFieldsWithEmptyEnds) {
             (std::vector<Variant>{Variant("client_number"), Variant("")}));
 }
 
+// The field counter is 16-bit: the most fields a string may have, 32767, still overflow when the loop steps
+// past the last one, and one more overflows when they are counted. Neither may wrap round.
+TEST_F(MainClassTest, ParameterStringsAtTheSixteenBitLimitOverflow) {
+  const struct {
+    int32_t fields;
+    std::size_t arraySize;  // 0: not made anew
+  } cases[] = {{32766, 32768}, {32767, 32769}, {32768, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Access::p_SetVariables(report, "");
+    report.m_error.clear();
+    // The last "|" stands at position fields, within 16 bits up to 32767 fields.
+    const std::string params = "x" + std::string(static_cast<std::size_t>(c.fields - 1), '|') + " y ";
+    const bool ok = Access::p_SetVariables(report, params);
+    const auto& array = Access::m_params(report);
+    if (c.fields < 32767) {
+      EXPECT_TRUE(ok) << report.m_error;
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(report.m_error, "p_SetVariables -  Returnert feilmelding: Overflow");
+    }
+    ASSERT_EQ(array.size(), c.arraySize == 0 ? 2u : c.arraySize);
+    if (c.arraySize == 0) continue;
+    EXPECT_EQ(array[1], "x");
+    EXPECT_EQ(array[2], "");
+    EXPECT_EQ(array[c.arraySize - 2], "y");
+    EXPECT_EQ(array[c.arraySize - 1], "");
+  }
+}
+
 TEST_F(MainClassTest, WithoutClientYearAndNumberTheStepFailsAndReplacesTheTrail) {
   const struct {
     const char* what;

@@ -264,6 +264,18 @@ TEST_F(ReportPassTest, AllEmployeesTextsOfThousandsOfNamesAreCutToFitTheCell) {
   EXPECT_EQ(runtime::Utf16Length(excel2->ActiveWorksheet()->Value(5, 1).AsString()), 32767u);
 }
 
+// The employee counter is 16-bit: with 32767 employees it overflows as it steps past the last name, before
+// any hours are asked for, instead of wrapping round and collecting names for ever.
+TEST_F(ReportPassTest, AllTogetherWith32767EmployeesEndsInOverflow) {
+  Db().QueueResult(Employees(std::vector<std::string>(32767, "Kari")));
+  EXPECT_FALSE(report.OpenRs(Params({{10, "0"}})));
+  EXPECT_EQ(report.m_error, "p_GetData -  Returnert feilmelding: Overflow");
+  EXPECT_TRUE(HourStatements().empty());
+  const auto progress = mother->Progress();
+  ASSERT_EQ(progress.size(), 3u + 32767u);
+  EXPECT_EQ(progress.back(), Variant(2.0 + 16.0));
+}
+
 TEST_F(ReportPassTest, YearAndMonthReachTheStatementsOnlyAsNumbers) {
   Db().QueueResult(Employees({"Kari"}));
   ASSERT_TRUE(report.OpenRs(Params({{8, "2024,0"}, {9, "03"}}))) << report.m_error;
