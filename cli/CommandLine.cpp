@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -129,6 +130,9 @@ int Run(const Command& command, CommonOptions& common, const Console& console) {
     return kUsage;
   } catch (const runtime::Error& e) {
     console.err << "velmoric: " << e.Description() << '\n';
+    return kFailed;
+  } catch (const std::bad_alloc&) {
+    console.err << "velmoric: " << runtime::StandardMessage(runtime::ErrorNumber::OutOfMemory) << '\n';
     return kFailed;
   } catch (const std::exception& e) {
     console.err << "velmoric: " << e.what() << '\n';

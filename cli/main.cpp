@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
 
 #include "cli/CommandLine.h"
 #include "cli/Interrupts.h"
@@ -10,7 +11,15 @@
 int main(int argc, char** argv) {
   velmoric::cli::RemoveTemporaryFilesOnInterrupt();
   const velmoric::cli::Console console{std::cout, std::cerr, velmoric::console::StandardErrorIsTerminal()};
-  const int code = velmoric::cli::RunCommandLine(argc, argv, console);
+  int code = velmoric::cli::kFailed;
+  try {
+    code = velmoric::cli::RunCommandLine(argc, argv, console);
+  } catch (const std::bad_alloc&) {
+    // Out of memory outside a command: reading the options, or saying what went wrong. Nothing here may
+    // need memory any more.
+    std::fputs("velmoric: Out of memory\n", stderr);
+    return velmoric::cli::kFailed;
+  }
   // The last buffered output is written when standard output closes; a failure there is a failed run too.
   if (std::fclose(stdout) != 0 && code == velmoric::cli::kSuccess) {
     std::cerr << "velmoric: cannot write the output: " << std::strerror(errno) << '\n';
