@@ -9,3 +9,5 @@ install_test_packages
 cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORIC_SANITIZE=ON
 ninja -C build-test
 ctest --test-dir build-test --output-on-failure -j "$(nproc)"
+# The fuzz targets, built with clang and run for about a minute in all.
+bash scripts/run-fuzzers.sh
