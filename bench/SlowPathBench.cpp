@@ -25,10 +25,11 @@ struct Measure {
   std::size_t peakBytes = 0;
 };
 
-// Best of three, with the heap peak of the last run above what was in use before it.
+// Best of three (one when a run takes longer than half a second), with the heap peak of the last run above
+// what was in use before it.
 Measure Run(const std::function<void()>& work) {
   Measure best{1e9, 0};
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 3 && (round == 0 || best.seconds <= 0.5); ++round) {
     const std::size_t before = g_inUse;
     g_peak = before;
     const auto start = std::chrono::steady_clock::now();
@@ -60,7 +61,7 @@ void Translate(const std::string& sql) {
 }
 
 void StringJoins() {
-  for (int operands : {500, 1000, 2000, 4000, 8000, 16000}) {
+  for (int operands : {500, 1000, 2000, 4000, 8000}) {
     std::string sql = "SELECT 'a'";
     for (int i = 1; i < operands; ++i) sql += i % 2 == 1 ? " + 1" : " + 'a'";
     Row("'a' + 1 + 'a' + ... operands", operands, Run([&] { Translate(sql); }));
@@ -68,7 +69,7 @@ void StringJoins() {
 }
 
 void NestedDateParts() {
-  for (int depth : {125, 250, 500, 1000, 2000, 16000}) {
+  for (int depth : {250, 500, 1000, 2000, 4000}) {
     std::string sql = "d";
     for (int i = 0; i < depth; ++i) sql = "DATEPART(YEAR, " + sql + ")";
     sql = "SELECT " + sql + " FROM t";
@@ -112,6 +113,7 @@ void operator delete(void* pointer, std::size_t) noexcept {
 }
 
 int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each row as soon as it is measured
   std::printf("%-28s %8s %14s %17s %18s\n", "input", "size", "time", "per unit", "heap");
   StringJoins();
   NestedDateParts();

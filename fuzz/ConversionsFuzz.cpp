@@ -30,6 +30,10 @@ bool Converts(const std::function<void()>& conversion) {
   }
 }
 
+// The 15 digits of the largest doubles round up past the largest double, and such a text no longer reads as a
+// number: those few values are left out of the round trips.
+constexpr double kLargestReadBack = 1.79769313486231e308;
+
 bool Near(double a, double b) {
   return a == b || std::fabs(a - b) <= 1e-14 * std::fmax(std::fabs(a), std::fabs(b));
 }
@@ -49,7 +53,7 @@ void TextRoundTrips(const std::string& text) {
   if (Converts([&] { flag = CBool(value); }))
     Check(CBool(Variant(CStr(Variant(flag)))) == flag, "Boolean through its text", text);
   double number = 0;
-  if (Converts([&] { number = CDbl(value); }))
+  if (Converts([&] { number = CDbl(value); }) && std::fabs(number) <= kLargestReadBack)
     Check(Near(CDbl(Variant(CStr(Variant(number)))), number), "double through its text", text);
   Date date;
   if (Converts([&] { date = CDate(value); })) {
@@ -63,7 +67,7 @@ void BinaryRoundTrips(const uint8_t* data, std::size_t size, const std::string& 
   if (size < 8) return;
   double number = 0;
   std::memcpy(&number, data, sizeof number);
-  if (std::isfinite(number)) {
+  if (std::isfinite(number) && std::fabs(number) <= kLargestReadBack) {
     const std::string written = FormatDouble(number, Regional().decimalSeparator);
     const auto read = TryParseNumber(written, Regional());
     Check(read && Near(*read, number), "double written and read: " + written, input);

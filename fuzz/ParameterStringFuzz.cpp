@@ -17,6 +17,7 @@
 #include "fakes/FakeHost.h"
 #include "host/SelectionBuilder.h"
 #include "report/MainClass.h"
+#include "runtime/Utf16.h"
 #include "sqlite/SqlTokens.h"
 #include "util/Text.h"
 #include "workbook/MemoryWorkbook.h"
@@ -51,7 +52,10 @@ void CheckFields(const std::string& params) {
   if (count > kMaxFields) return;
   std::string joined;
   for (int16_t i = 1; i <= count; ++i) joined += (i > 1 ? "|" : "") + Text::GetField(params, "", i, "|");
-  Check(joined == params, "the fields do not join back into the string", params);
+  // Texts are UTF-8: a byte that is none reads as U+FFFD once the text is searched for its fields; a text
+  // without separator is its own one field, as it stands.
+  const std::string expected = count == 1 ? params : runtime::ToUtf8(runtime::ToUtf16(params));
+  Check(joined == expected, "the fields do not join back into the string", params);
 }
 
 bool IsLiteral(const std::vector<sqlite::Token>& t, std::size_t& i) {

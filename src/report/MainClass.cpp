@@ -184,7 +184,10 @@ void MainClass::p_SplitParams(const std::string& params, int16_t count) {
   for (int16_t i = 1; i <= count; i = report::Next16(i)) {
     const std::size_t bar = params.find('|', from);
     const std::size_t end = bar == std::string::npos ? params.size() : bar;
-    m_params[static_cast<std::size_t>(i)] = runtime::Trim(params.substr(from, end - from));
+    // Through UTF-16 and back, as GetField reads it: a byte that is no UTF-8 becomes U+FFFD here as well.
+    const std::string field =
+        runtime::ToUtf8(runtime::ToUtf16(std::string_view(params).substr(from, end - from)));
+    m_params[static_cast<std::size_t>(i)] = runtime::Trim(field);
     from = end + 1;
   }
 }
