@@ -13,6 +13,8 @@
 #include "cli/DbCommands.h"
 #include "cli/DemoData.h"
 #include "cli/ReportArguments.h"
+#include "cli/ServerDatabase.h"
+#include "cli/ServerDemo.h"
 #include "runtime/Error.h"
 
 namespace velmoric::cli {
@@ -37,11 +39,13 @@ void PrintSummary(const Console& console, const std::string& path, const DemoSum
 
 Subcommand AddDemoCommand(CLI::App& app, CommonOptions& common) {
   auto* command = app.add_subcommand(
-      "demo-db", "Create a database file with the schema and deterministic Norwegian demo data for 2024");
-  auto path = std::make_shared<std::string>();
+      "demo-db",
+      "Create a database file (or fill an empty server database, odbc:...) with the schema and deterministic "
+      "Norwegian demo data for 2024");
   auto options = std::make_shared<DemoOptions>();
   auto force = std::make_shared<bool>(false);
-  command->add_option("FILE", *path, "The database file to create")->required();
+  command->add_option("FILE", common.database.path, "The database file to create, or odbc:CONNECTION")
+      ->required();
   command->add_option("--employees", options->employees, "Number of employees")
       ->check(CLI::Range(1, 100000))
       ->capture_default_str();
@@ -58,14 +62,18 @@ Subcommand AddDemoCommand(CLI::App& app, CommonOptions& common) {
   command->add_flag(
       "--schema-only", options->schemaOnly,
       "Only the tables and the user settings (client year 2024, client number 1), no demo data");
-  command->add_flag("--force", *force, "Replace FILE when it exists");
+  command->add_flag("--force", *force, "Replace FILE when it exists (on a server: the tables)");
+  AddServerOptions(*command, common);
   AddQuietOption(*command, common, "Print nothing on success");
   command->footer(
       "Exit codes: 0 the database was created, 1 writing it failed (no half-made file is left), 2 usage "
       "error (nothing written).");
-  return {command, [path, options, force, &common](const Console& console) {
-            const DemoSummary summary = CreateDemoDatabase(*path, *options, *force);
-            if (!common.quiet) PrintSummary(console, *path, summary, options->schemaOnly);
+  return {command, [options, force, &common](const Console& console) {
+            const std::string& path = common.database.path;
+            const DemoSummary summary = IsServerDatabase(path)
+                                            ? CreateServerDemoDatabase(common.database, *options, *force)
+                                            : CreateDemoDatabase(path, *options, *force);
+            if (!common.quiet) PrintSummary(console, path, summary, options->schemaOnly);
             return kSuccess;
           }};
 }

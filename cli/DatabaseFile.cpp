@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cli/Console.h"
+#include "cli/ServerDatabase.h"
 #include "runtime/Error.h"
 #include "sqlite/SqliteDatabase.h"
 
@@ -36,6 +37,7 @@ bool NamesMissingTable(const std::string& reason, const std::string& probed) {
 
 std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable,
                                                   std::ostream* notices) {
+  if (IsServerDatabase(file.path)) return OpenServerDatabase(file, writable);
   RequireReadableFile(file.path, "database file");
   for (const auto& [prefix, path] : file.attachments)
     RequireReadableFile(path, "attached file (" + prefix + ")");

@@ -13,16 +13,20 @@
 namespace velmoric::cli {
 
 struct DatabaseFile {
+  // A SQLite file, or "odbc:" and an ODBC connection string for a server database (see ServerDatabase).
   std::string path;
   // Database prefix ("c", "t", "ty", "y") -> a separate file holding that database's tables.
   std::map<std::string, std::string> attachments;
+  // Server databases: "sqlserver", "postgresql" or "" to ask the driver; prefix -> schema on PostgreSQL.
+  std::string dialect;
+  std::map<std::string, std::string> schemas;
 };
 
-// Opens the file (read-only unless writable) and reads its schema once. Raises UsageError when the file or
-// an attached file is missing, is a folder, cannot be read, or is not a database. When another program holds
-// a lock, the open waits once, telling notices (when given) that it waits; a lock still held then, a journal
-// left by a program that stopped while writing or a WAL file in a folder that cannot be written raise
-// std::runtime_error naming that cause.
+// Opens the file (read-only unless writable), or connects to the server. Raises UsageError when the file or
+// an attached file is missing, is a folder, cannot be read, or is not a database, and when the server cannot
+// be reached or refuses the login. When another program holds a lock on a file, the open waits once, telling
+// notices (when given) that it waits; a lock still held then, a journal left by a program that stopped while
+// writing or a WAL file in a folder that cannot be written raise std::runtime_error naming that cause.
 std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable = false,
                                                   std::ostream* notices = nullptr);
 

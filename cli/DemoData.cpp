@@ -65,7 +65,7 @@ int64_t OrderNumber(size_t customer, size_t order) {
 }
 
 // Customers with their names, orders and order lines, projects with their ledger balances.
-void WriteCustomers(SqliteWriter& db, DemoRandom& random, int64_t& nameId) {
+void WriteCustomers(DemoWriter& db, DemoRandom& random, int64_t& nameId) {
   auto name = db.Prepare("INSERT INTO c_Name (ID, Name) VALUES (?, ?)");
   auto debitor = db.Prepare("INSERT INTO DEBITOR (Kontonr, NameID) VALUES (?, ?)");
   auto order = db.Prepare("INSERT INTO ORDRE (Ordrenr, Kontonr, kundenavn, kommentarer) VALUES (?, ?, ?, ?)");
@@ -91,7 +91,7 @@ void WriteCustomers(SqliteWriter& db, DemoRandom& random, int64_t& nameId) {
   }
 }
 
-void WriteProjects(SqliteWriter& db, DemoRandom& random) {
+void WriteProjects(DemoWriter& db, DemoRandom& random) {
   auto dimension = db.Prepare("INSERT INTO dimensjon (DimType, DimTall, Navn) VALUES (?, ?, ?)");
   auto ledger = db.Prepare("INSERT INTO Trans (Kontonr, Dim1, TSum) VALUES (?, ?, ?)");
   // Income, goods, wages, running costs and finance of a project of about 2,500 invoiced hours a year.
@@ -112,7 +112,7 @@ void WriteProjects(SqliteWriter& db, DemoRandom& random) {
   ledger.Row({int64_t{6300}, nullptr, 8200.0});
 }
 
-void WriteActivities(SqliteWriter& db) {
+void WriteActivities(DemoWriter& db) {
   auto type = db.Prepare("INSERT INTO ActivityTypes (ActivityType, Name, Statistic) VALUES (?, ?, ?)");
   for (const auto& t : catalog::ActivityTypes()) type.Row({t.id, t.name, t.statistic});
   auto activity = db.Prepare(
@@ -122,14 +122,14 @@ void WriteActivities(SqliteWriter& db) {
   }
 }
 
-void WriteArticles(SqliteWriter& db) {
+void WriteArticles(DemoWriter& db) {
   auto status = db.Prepare("INSERT INTO Status (Kategori, ShortStatus, Beskrivelse) VALUES (?, ?, ?)");
   for (const auto& s : catalog::Statuses()) status.Row({s.category, s.code, s.description});
   auto article = db.Prepare("INSERT INTO VARER (Varenr, Varenavn, ArticleType) VALUES (?, ?, ?)");
   for (const auto& a : catalog::Articles()) article.Row({a.number, a.name, a.status});
 }
 
-void WriteHostTables(SqliteWriter& db) {
+void WriteHostTables(DemoWriter& db) {
   auto company = db.Prepare("INSERT INTO Bedrift (Navn) VALUES (?)");
   company.Row({std::string(catalog::kCompanyName)});
   auto setting = db.Prepare("INSERT INTO UserSettings (Name, Value) VALUES (?, ?)");
@@ -140,7 +140,7 @@ void WriteHostTables(SqliteWriter& db) {
               std::string("name\x06label\x07ReportTitle\x06") + "Akkumulerte timer"});
 }
 
-void WriteEmployees(SqliteWriter& db, int employees, int64_t& nameId) {
+void WriteEmployees(DemoWriter& db, int employees, int64_t& nameId) {
   auto name = db.Prepare("INSERT INTO c_Name (ID, Name) VALUES (?, ?)");
   auto employee = db.Prepare("INSERT INTO tl_Employee (EmployeeNumber, NameID) VALUES (?, ?)");
   const auto& first = catalog::FirstNames();
@@ -163,7 +163,7 @@ const catalog::Activity& PickActivity(DemoRandom& random, catalog::Billing billi
 // The transactions of one employee on one day, with invoice lines for the billable ones.
 class TransactionWriter {
  public:
-  explicit TransactionWriter(SqliteWriter& db)
+  explicit TransactionWriter(DemoWriter& db)
       : main_(db.Prepare("INSERT INTO TransMain (ID, tl_EmployeeRef, ActivitiesRef, CustomerRef, OrderRef, "
                          "ProjectRef, Date, Amount, TransType) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")),
         invoice_(db.Prepare("INSERT INTO TransInvoice (ID, TransMainRef, ArticleRef, ArticlePrice, Amount) "
@@ -218,13 +218,13 @@ class TransactionWriter {
     invoice_.Row({++summary.invoiceLines, transaction, article.number, article.price, amount});
   }
 
-  SqliteWriter::Insert main_;
-  SqliteWriter::Insert invoice_;
+  DemoWriter::Insert main_;
+  DemoWriter::Insert invoice_;
 };
 
 // Spreads the transactions evenly: employee e has its share, and day k of its share gets the transactions
 // whose place falls on it. Written day by day, as a registration system fills up.
-DemoSummary WriteTransactions(SqliteWriter& db, DemoRandom& random, const DemoOptions& options) {
+DemoSummary WriteTransactions(DemoWriter& db, DemoRandom& random, const DemoOptions& options) {
   const std::vector<std::string> days = WorkingDays(options.months);
   const int64_t dayCount = static_cast<int64_t>(days.size());
   const int64_t total = options.transactions.value_or(options.employees * dayCount * 2);
@@ -246,32 +246,32 @@ DemoSummary WriteDemo(const std::string& path, const DemoOptions& options) {
   // The rows go into the bare tables; the indexes are made once they are in, which is much faster.
   db.Exec(sqlite::Schema::Tables());
   db.Exec("BEGIN");
+  const DemoSummary summary = WriteDemoRows(db, options);
+  db.Exec("COMMIT");
+  db.Exec(sqlite::Schema::Indexes());
+  db.Exec(options.schemaOnly ? "PRAGMA journal_mode=DELETE;" : "ANALYZE; PRAGMA journal_mode=DELETE;");
+  return summary;
+}
+
+}  // namespace
+
+DemoSummary WriteDemoRows(DemoWriter& db, const DemoOptions& options) {
   DemoRandom random(options.seed);
   int64_t nameId = 0;
   WriteHostTables(db);
-  if (options.schemaOnly) {
-    db.Exec("COMMIT");
-    db.Exec(sqlite::Schema::Indexes());
-    db.Exec("PRAGMA journal_mode=DELETE;");
-    return {};
-  }
+  if (options.schemaOnly) return {};
   WriteActivities(db);
   WriteArticles(db);
   WriteCustomers(db, random, nameId);
   WriteProjects(db, random);
   WriteEmployees(db, options.employees, nameId);
   DemoSummary summary = WriteTransactions(db, random, options);
-  db.Exec("COMMIT");
-  db.Exec(sqlite::Schema::Indexes());
-  db.Exec("ANALYZE; PRAGMA journal_mode=DELETE;");
   summary.employees = options.employees;
   summary.customers = static_cast<int>(catalog::Customers().size());
   summary.orders = static_cast<int>(catalog::Customers().size() * catalog::OrderComments().size());
   summary.projects = summary.customers;
   return summary;
 }
-
-}  // namespace
 
 DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& options, bool replace) {
   std::error_code error;

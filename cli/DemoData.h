@@ -27,6 +27,12 @@ struct DemoSummary {
 
 inline constexpr int kDemoYear = 2024;
 
+class DemoWriter;
+
+// Writes the demo rows (or with schemaOnly the host's settings alone) through db, into tables that exist and
+// are empty. The same options give the same rows whatever db writes to.
+DemoSummary WriteDemoRows(DemoWriter& db, const DemoOptions& options);
+
 // Writes a new database file at path. Raises UsageError for an existing file unless replace is true, and
 // always for a name that RequireOutputFile refuses. The file is built under a temporary name beside it
 // (workbook::TemporaryFile) and renamed at the end, so a failure (std::runtime_error) leaves no half-made

@@ -49,17 +49,17 @@ void SqliteWriter::Exec(const std::string& sql) {
   }
 }
 
-SqliteWriter::Insert::Insert(sqlite3* db, const std::string& sql) : db_(db) {
+SqliteWriter::SqliteRows::SqliteRows(sqlite3* db, const std::string& sql) : db_(db) {
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
     Fail(db_, "cannot prepare \"" + sql + "\"");
   }
 }
 
-SqliteWriter::Insert::~Insert() {
+SqliteWriter::SqliteRows::~SqliteRows() {
   sqlite3_finalize(statement_);
 }
 
-void SqliteWriter::Insert::Row(const std::vector<SqlValue>& values) {
+void SqliteWriter::SqliteRows::Row(const std::vector<SqlValue>& values) {
   for (size_t i = 0; i < values.size(); ++i) Bind(db_, statement_, static_cast<int>(i + 1), values[i]);
   const int rc = sqlite3_step(statement_);
   const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "cli/DemoWriter.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -13,13 +13,11 @@ struct sqlite3_stmt;
 // with SQLite's message.
 namespace velmoric::cli {
 
-using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
-
-class SqliteWriter {
+class SqliteWriter : public DemoWriter {
  public:
   // Creates (or opens) the file for writing.
   explicit SqliteWriter(const std::string& path);
-  ~SqliteWriter();
+  ~SqliteWriter() override;
   SqliteWriter(const SqliteWriter&) = delete;
   SqliteWriter& operator=(const SqliteWriter&) = delete;
 
@@ -27,20 +25,20 @@ class SqliteWriter {
   void Exec(const std::string& sql);
 
   // A prepared statement run once per row.
-  class Insert {
+  class SqliteRows : public Rows {
    public:
-    Insert(sqlite3* db, const std::string& sql);
-    ~Insert();
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
-    void Row(const std::vector<SqlValue>& values);
+    SqliteRows(sqlite3* db, const std::string& sql);
+    ~SqliteRows() override;
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+    void Row(const std::vector<SqlValue>& values) override;
 
    private:
     sqlite3* db_;
     sqlite3_stmt* statement_ = nullptr;
   };
 
-  Insert Prepare(const std::string& sql) { return Insert(db_, sql); }
+  Insert Prepare(const std::string& sql) override { return Insert(std::make_unique<SqliteRows>(db_, sql)); }
 
  private:
   sqlite3* db_ = nullptr;

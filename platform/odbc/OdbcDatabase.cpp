@@ -1,0 +1,268 @@
+#include "odbc/OdbcDatabase.h"
+
+#include "odbc/ConnectionString.h"
+#include "odbc/ResultReader.h"
+#include "runtime/Conversions.h"
+#include "runtime/Error.h"
+
+namespace velmoric::odbc {
+namespace {
+
+// The numbers the host's database object raises its errors with, as the embedded host does.
+constexpr int32_t kProviderError = -2147467259;  // a statement failed: the description is the driver's
+constexpr int32_t kNotCapable = 3251;            // an operation this database object does not offer
+constexpr int32_t kItemNotFound = 3265;          // no column of the requested name
+constexpr int32_t kSetClosed = 3704;             // the set name is not open
+constexpr int32_t kBadBookmark = 3021;           // a start outside the set's rows
+constexpr int32_t kSchemaTables = 20;
+constexpr SQLULEN kLoginTimeoutSeconds = 15;
+
+runtime::Variant VariantOf(const sqlite::SqlValue& value) {
+  if (const auto* whole = std::get_if<int64_t>(&value)) {
+    if (*whole >= INT32_MIN && *whole <= INT32_MAX) return runtime::Variant(static_cast<int32_t>(*whole));
+    return runtime::Variant(static_cast<double>(*whole));
+  }
+  if (const auto* real = std::get_if<double>(&value)) return runtime::Variant(*real);
+  if (std::holds_alternative<std::monostate>(value)) return runtime::Variant::Null();
+  return runtime::Variant(sqlite::ValueText(value));
+}
+
+// The ODBC table list under the names the embedded host gives its columns.
+sqlite::ResultSet TableList(const sqlite::ResultSet& odbc) {
+  sqlite::ResultSet list({"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}, {"", "", "", ""});
+  for (int32_t row = 1; row <= odbc.Rows(); ++row) {
+    std::vector<sqlite::SqlValue> values;
+    for (std::size_t column = 0; column < 4 && column < odbc.Columns(); ++column)
+      values.push_back(odbc.Cell(row, column));
+    values.resize(4);
+    list.AddRow(std::move(values));
+  }
+  return list;
+}
+
+}  // namespace
+
+OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
+    : readOnly_(options.readOnly),
+      schemas_(CompleteSchemas(options.schemas)),
+      server_(odbc::ServerName(options.connectionString)),
+      password_(options.password) {
+  try {
+    env_ = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    env_.Check(
+        SQLSetEnvAttr(env_.get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0), "");
+    dbc_ = Handle(SQL_HANDLE_DBC, env_.get());
+    SQLSetConnectAttr(dbc_.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds),
+                      0);
+    const std::string text = options.password.empty() ? options.connectionString
+                                                      : WithPassword(options.connectionString, password_);
+    std::basic_string<SQLWCHAR> wide = Wide(text);
+    dbc_.Check(SQLDriverConnectW(dbc_.get(), nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()),
+                                 nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
+               "");
+    connected_ = true;
+    dialect_ = options.dialect.value_or(InferDialect(Info(SQL_DBMS_NAME), Info(SQL_DRIVER_NAME)));
+    statement_ = NewStatement();
+    if (readOnly_) EnterReadOnly();
+  } catch (const OdbcError& e) {
+    throw ConnectError("cannot connect to the database server " + server_ + ": " + Clean(e.what()));
+  }
+}
+
+OdbcDatabase::~OdbcDatabase() {
+  sets_.clear();
+  statement_ = Handle();
+  if (connected_) {
+    // A read-only run has nothing to keep; a writable one commits statement by statement or explicitly.
+    SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+    SQLDisconnect(dbc_.get());
+  }
+}
+
+std::string OdbcDatabase::Info(SQLUSMALLINT what) const {
+  SQLWCHAR text[256] = {};
+  SQLSMALLINT length = 0;
+  if (!Succeeded(SQLGetInfoW(dbc_.get(), what, text, sizeof text, &length))) return "";
+  return Narrow(text, std::min<std::size_t>(static_cast<std::size_t>(length) / sizeof(SQLWCHAR), 255));
+}
+
+// Every transaction of the session is read-only. On PostgreSQL a transaction is also one snapshot: the
+// report reads all its statements from the same state of the data. Autocommit is off, so the driver opens
+// one transaction that lasts until a statement fails (which ends it) or the connection closes.
+void OdbcDatabase::EnterReadOnly() {
+  SQLSetConnectAttr(dbc_.get(), SQL_ATTR_ACCESS_MODE, reinterpret_cast<SQLPOINTER>(SQL_MODE_READ_ONLY), 0);
+  if (dialect_ == ServerDialect::PostgreSql)
+    ExecNative("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+  SetAutoCommit(false);
+}
+
+Handle OdbcDatabase::NewStatement() const {
+  return Handle(SQL_HANDLE_STMT, dbc_.get());
+}
+
+void OdbcDatabase::SetAutoCommit(bool on) {
+  const auto value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+  dbc_.Check(SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0),
+             "cannot set autocommit");
+}
+
+void OdbcDatabase::Commit() {
+  dbc_.Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_COMMIT), "commit failed");
+}
+
+void OdbcDatabase::Rollback() {
+  dbc_.Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), "rollback failed");
+}
+
+// A driver's message may quote the connection string: the password never leaves this object.
+std::string OdbcDatabase::Clean(const std::string& text) const {
+  return Redacted(text, password_);
+}
+
+std::string OdbcDatabase::Adapt(const std::string& sql) const {
+  return AdaptStatement(sql, dialect_, schemas_);
+}
+
+// Runs the server's text and reads its result. After a failure inside a read-only transaction the
+// transaction is ended, so that the next statement does not meet an aborted one.
+sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
+  std::basic_string<SQLWCHAR> wide = Wide(nativeSql);
+  try {
+    statement_.Check(SQLExecDirectW(statement_.get(), wide.data(), static_cast<SQLINTEGER>(wide.size())), "");
+    return ReadResult(statement_);
+  } catch (const OdbcError& e) {
+    SQLFreeStmt(statement_.get(), SQL_CLOSE);
+    if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+    throw OdbcError(Clean(e.what()), e.State());
+  }
+}
+
+void OdbcDatabase::ExecNative(const std::string& sql) {
+  Run(sql);
+}
+
+sqlite::ResultSet OdbcDatabase::QueryNative(const std::string& sql) {
+  return Run(sql);
+}
+
+sqlite::ResultSet& OdbcDatabase::OpenSet(const std::string& setName) {
+  const auto found = sets_.find(setName);
+  if (found == sets_.end())
+    throw runtime::Error(kSetClosed, "The result set \"" + setName + "\" is not open.");
+  return *found->second;
+}
+
+bool OdbcDatabase::RunSql(const std::string& sql, const std::string& setName) {
+  sets_.erase(setName);
+  try {
+    sets_[setName] = std::make_unique<sqlite::ResultSet>(Run(Adapt(sql)));
+    return true;
+  } catch (const std::runtime_error& e) {
+    error_ = Clean(e.what());
+    return false;
+  }
+}
+
+std::string OdbcDatabase::m_error() const {
+  return error_;
+}
+
+std::string OdbcDatabase::getString(const std::string& setName, const std::string& columnSeparator,
+                                    const std::string& rowSeparator,
+                                    const std::optional<runtime::Variant>& start, int32_t count) {
+  const sqlite::ResultSet& set = OpenSet(setName);
+  const int32_t first = start ? runtime::CLng(*start) : 1;
+  if (first < 1 || first > set.Rows() + 1) {
+    throw runtime::Error(kBadBookmark, "The start " + std::to_string(first) + " lies outside the rows of \"" +
+                                           setName + "\" (1 to " + std::to_string(set.Rows() + 1) + ").");
+  }
+  if (count < 0) throw runtime::Error(runtime::ErrorNumber::InvalidCall, "The row count cannot be negative.");
+  return set.Text(columnSeparator, rowSeparator, first, count);
+}
+
+void OdbcDatabase::CloseRS(const std::string& setName) {
+  sets_.erase(setName);
+}
+
+void OdbcDatabase::MoveFirst(const std::string& setName) {
+  OpenSet(setName).position = 1;
+}
+
+runtime::Variant OdbcDatabase::getBookmark(const std::string& setName) {
+  return runtime::Variant(OpenSet(setName).position);
+}
+
+int32_t OdbcDatabase::Count(const std::string& setName) {
+  return OpenSet(setName).Rows();
+}
+
+bool OdbcDatabase::fieldsInRS(const std::string& setName, std::vector<std::string>& names) {
+  const auto found = sets_.find(setName);
+  if (found == sets_.end()) {
+    error_ = "The result set \"" + setName + "\" is not open.";
+    return false;
+  }
+  names = found->second->Names();
+  return true;
+}
+
+std::optional<host::FieldInfo> OdbcDatabase::getFieldInfo(const std::string& fieldName,
+                                                          const std::string& setName) {
+  const sqlite::ResultSet& set = OpenSet(setName);
+  const std::optional<std::size_t> column = set.ColumnNamed(fieldName);
+  if (!column) return std::nullopt;
+  const std::optional<std::string> type = set.DataType(*column);
+  if (!type) return std::nullopt;
+  return host::FieldInfo{runtime::Variant(*type)};
+}
+
+std::string OdbcDatabase::schemaInfo(int32_t kind) {
+  if (kind != kSchemaTables) {
+    throw runtime::Error(kNotCapable,
+                         "Schema kind " + std::to_string(kind) + " is not offered; 20 lists the tables.");
+  }
+  const std::string setName = "$schema20";
+  sets_.erase(setName);
+  std::basic_string<SQLWCHAR> types = Wide("TABLE,VIEW");
+  try {
+    statement_.Check(SQLTablesW(statement_.get(), nullptr, 0, nullptr, 0, nullptr, 0, types.data(),
+                                static_cast<SQLSMALLINT>(types.size())),
+                     "");
+    sets_[setName] = std::make_unique<sqlite::ResultSet>(TableList(ReadResult(statement_)));
+  } catch (const OdbcError& e) {
+    SQLFreeStmt(statement_.get(), SQL_CLOSE);
+    if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+    error_ = Clean(e.what());
+    throw runtime::Error(kProviderError, error_);
+  }
+  return setName;
+}
+
+std::string OdbcDatabase::Execute(std::string& sql) {
+  const std::string setName = "$execute" + std::to_string(++executed_);
+  try {
+    sql = ResolveDatabaseNames(sql, dialect_, schemas_);
+    sets_[setName] = std::make_unique<sqlite::ResultSet>(Run(Adapt(sql)));
+  } catch (const std::runtime_error& e) {
+    error_ = Clean(e.what());
+    throw runtime::Error(kProviderError, error_);
+  }
+  return setName;
+}
+
+runtime::Variant OdbcDatabase::GetSql(const std::string& sql, const std::string& field,
+                                      const runtime::Variant& def) {
+  sqlite::ResultSet result;
+  try {
+    result = Run(Adapt(sql));
+  } catch (const std::runtime_error& e) {
+    error_ = Clean(e.what());
+    throw runtime::Error(kProviderError, error_);
+  }
+  const std::optional<std::size_t> column = result.ColumnNamed(field);
+  if (!column) throw runtime::Error(kItemNotFound, "The query has no column \"" + field + "\".");
+  if (result.Rows() == 0 || std::holds_alternative<std::monostate>(result.Cell(1, *column))) return def;
+  return VariantOf(result.Cell(1, *column));
+}
+
+}  // namespace velmoric::odbc

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/HostServices.h"
+#include "odbc/OdbcHandles.h"
+#include "odbc/ServerDialect.h"
+#include "sqlite/ResultSet.h"
+
+// The host's database object over one ODBC connection to a server database. The component's statements
+// reach the driver as the server's dialect wants them (see ServerDialect); results are read into memory
+// under the names callers choose and written as the embedded host writes them.
+namespace velmoric::odbc {
+
+struct ConnectionOptions {
+  // The ODBC connection string (a DSN or a driver with its settings), without a password.
+  std::string connectionString;
+  // Added to the connection string when connecting; never shown.
+  std::string password;
+  // Inferred from the driver when not given.
+  std::optional<ServerDialect> dialect;
+  // PostgreSQL: prefix -> schema; prefixes not given are in "public".
+  SchemaMap schemas;
+  // Read-only: every statement runs in a read-only transaction (PostgreSQL: one repeatable-read snapshot
+  // until a statement fails); otherwise each statement commits on its own.
+  bool readOnly = true;
+};
+
+// The connection could not be made: the server is unreachable or refused the login. The text names the
+// server and gives the driver's reason, never the password.
+class ConnectError : public std::runtime_error {
+ public:
+  explicit ConnectError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Failures: an operation with a Boolean result returns false and leaves the driver's diagnostics in
+// m_error(); one without raises a runtime::Error carrying them, or naming the set that is not open.
+class OdbcDatabase : public host::IDatabase {
+ public:
+  // Raises ConnectError.
+  explicit OdbcDatabase(const ConnectionOptions& options);
+  ~OdbcDatabase() override;
+  OdbcDatabase(const OdbcDatabase&) = delete;
+  OdbcDatabase& operator=(const OdbcDatabase&) = delete;
+
+  // host::IDatabase, as the embedded host offers it: RunSql replaces a set of the same name and closes the
+  // name after a failure; the bookmark is a row number from 1; getFieldInfo's DataType is the driver's type
+  // name; schemaInfo(20) lists the tables and views (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE);
+  // Execute hands back sql with each prefix resolved; GetSql gives def when there is no row or the value is
+  // NULL.
+  bool RunSql(const std::string& sql, const std::string& setName) override;
+  std::string m_error() const override;
+  std::string getString(const std::string& setName, const std::string& columnSeparator,
+                        const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
+                        int32_t count) override;
+  void CloseRS(const std::string& setName) override;
+  void MoveFirst(const std::string& setName) override;
+  runtime::Variant getBookmark(const std::string& setName) override;
+  int32_t Count(const std::string& setName) override;
+  bool fieldsInRS(const std::string& setName, std::vector<std::string>& names) override;
+  std::optional<host::FieldInfo> getFieldInfo(const std::string& fieldName,
+                                              const std::string& setName) override;
+  std::string schemaInfo(int32_t kind) override;
+  std::string Execute(std::string& sql) override;
+  runtime::Variant GetSql(const std::string& sql, const std::string& field,
+                          const runtime::Variant& def) override;
+
+  ServerDialect Dialect() const { return dialect_; }
+  // How messages name the server ("host:port", "DSN name").
+  const std::string& ServerName() const { return server_; }
+  const SchemaMap& Schemas() const { return schemas_; }
+  // The text the driver gets for a component statement.
+  std::string Adapt(const std::string& sql) const;
+
+  // Runs the server's own SQL unchanged (schema, loading); raises OdbcError with the driver's reason.
+  void ExecNative(const std::string& sql);
+  // The server's own query, unchanged, all its rows.
+  sqlite::ResultSet QueryNative(const std::string& sql);
+  // A new statement handle on the connection, for prepared statements of the caller's.
+  Handle NewStatement() const;
+  // Writable connections only: make the work since the last commit permanent, or undo it.
+  void SetAutoCommit(bool on);
+  void Commit();
+  void Rollback();
+
+ private:
+  sqlite::ResultSet Run(const std::string& nativeSql);
+  sqlite::ResultSet& OpenSet(const std::string& setName);
+  std::string Clean(const std::string& text) const;
+  void EnterReadOnly();
+  std::string Info(SQLUSMALLINT what) const;
+
+  Handle env_;
+  Handle dbc_;
+  Handle statement_;
+  bool connected_ = false;
+  bool readOnly_ = true;
+  ServerDialect dialect_ = ServerDialect::SqlServer;
+  SchemaMap schemas_;
+  std::string server_;
+  std::string password_;
+  std::map<std::string, std::unique_ptr<sqlite::ResultSet>> sets_;
+  std::string error_;
+  int32_t executed_ = 0;
+};
+
+}  // namespace velmoric::odbc

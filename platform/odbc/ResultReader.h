@@ -1,0 +1,16 @@
+#pragma once
+
+#include "odbc/OdbcHandles.h"
+#include "sqlite/ResultSet.h"
+
+// Reads what an executed statement gives into a result set held in memory, as the embedded host holds its
+// results, so that both hosts write the same texts.
+namespace velmoric::odbc {
+
+// The first result of the executed statement that has columns (a batch may give row counts before it),
+// all its rows read. A statement without any result gives a set without columns. The column type names are
+// the driver's (SQL_DESC_TYPE_NAME). Raises OdbcError with the driver's diagnostics. The statement's cursor
+// is closed afterwards.
+sqlite::ResultSet ReadResult(const Handle& statement);
+
+}  // namespace velmoric::odbc
