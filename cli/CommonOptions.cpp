@@ -4,6 +4,7 @@
 
 #include "cli/ServerDatabase.h"
 #include "runtime/Regional.h"
+#include "runtime/Strings.h"
 
 namespace velmoric::cli {
 
@@ -69,7 +70,8 @@ void ApplySchemaOptions(CommonOptions& common) {
           "--schema: \"" + item +
           "\" is not PREFIX=SCHEMA with PREFIX c, t, ty or y and a schema of letters, digits and _");
     }
-    common.database.schemas[prefix] = schema;
+    // Schemas are made without quotes, and PostgreSQL keeps such names in lower case.
+    common.database.schemas[prefix] = runtime::LCase(schema);
   }
 }
 

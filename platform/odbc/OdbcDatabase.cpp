@@ -63,6 +63,11 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
     connected_ = true;
     dialect_ = options.dialect.value_or(InferDialect(Info(SQL_DBMS_NAME), Info(SQL_DRIVER_NAME)));
     statement_ = NewStatement();
+    if (dialect_ == ServerDialect::PostgreSql) {
+      // One plan per statement shape, whatever values it is executed with (see PreparedStatements).
+      ExecNative("SET plan_cache_mode = force_generic_plan");
+      prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); });
+    }
     if (readOnly_) EnterReadOnly();
   } catch (const OdbcError& e) {
     throw ConnectError("cannot connect to the database server " + server_ + ": " + Clean(e.what()));
@@ -137,6 +142,22 @@ sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
   }
 }
 
+sqlite::ResultSet OdbcDatabase::RunComponent(const std::string& sql) {
+  const std::string adapted = Adapt(sql);
+  if (!prepared_) return Run(adapted);
+  try {
+    return Run(prepared_->Executable(adapted));
+  } catch (const OdbcError&) {
+    prepared_->Forget();
+    try {
+      Run("DEALLOCATE ALL");
+    } catch (const OdbcError&) {
+      // The connection may be gone; the failure that matters is the one on its way.
+    }
+    throw;
+  }
+}
+
 void OdbcDatabase::ExecNative(const std::string& sql) {
   Run(sql);
 }
@@ -155,7 +176,7 @@ sqlite::ResultSet& OdbcDatabase::OpenSet(const std::string& setName) {
 bool OdbcDatabase::RunSql(const std::string& sql, const std::string& setName) {
   sets_.erase(setName);
   try {
-    sets_[setName] = std::make_unique<sqlite::ResultSet>(Run(Adapt(sql)));
+    sets_[setName] = std::make_unique<sqlite::ResultSet>(RunComponent(sql));
     return true;
   } catch (const std::runtime_error& e) {
     error_ = Clean(e.what());
@@ -242,7 +263,7 @@ std::string OdbcDatabase::Execute(std::string& sql) {
   const std::string setName = "$execute" + std::to_string(++executed_);
   try {
     sql = ResolveDatabaseNames(sql, dialect_, schemas_);
-    sets_[setName] = std::make_unique<sqlite::ResultSet>(Run(Adapt(sql)));
+    sets_[setName] = std::make_unique<sqlite::ResultSet>(RunComponent(sql));
   } catch (const std::runtime_error& e) {
     error_ = Clean(e.what());
     throw runtime::Error(kProviderError, error_);
@@ -254,7 +275,7 @@ runtime::Variant OdbcDatabase::GetSql(const std::string& sql, const std::string&
                                       const runtime::Variant& def) {
   sqlite::ResultSet result;
   try {
-    result = Run(Adapt(sql));
+    result = RunComponent(sql);
   } catch (const std::runtime_error& e) {
     error_ = Clean(e.what());
     throw runtime::Error(kProviderError, error_);

@@ -10,6 +10,7 @@
 
 #include "host/HostServices.h"
 #include "odbc/OdbcHandles.h"
+#include "odbc/PreparedStatements.h"
 #include "odbc/ServerDialect.h"
 #include "sqlite/ResultSet.h"
 
@@ -91,6 +92,8 @@ class OdbcDatabase : public host::IDatabase {
 
  private:
   sqlite::ResultSet Run(const std::string& nativeSql);
+  // A component statement: adapted, and on PostgreSQL run through a prepared statement of its shape.
+  sqlite::ResultSet RunComponent(const std::string& sql);
   sqlite::ResultSet& OpenSet(const std::string& setName);
   std::string Clean(const std::string& text) const;
   void EnterReadOnly();
@@ -105,6 +108,7 @@ class OdbcDatabase : public host::IDatabase {
   SchemaMap schemas_;
   std::string server_;
   std::string password_;
+  std::unique_ptr<PreparedStatements> prepared_;
   std::map<std::string, std::unique_ptr<sqlite::ResultSet>> sets_;
   std::string error_;
   int32_t executed_ = 0;

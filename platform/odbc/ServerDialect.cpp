@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "postgres/PostgresDialect.h"
 #include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
@@ -67,7 +68,10 @@ SchemaMap CompleteSchemas(const SchemaMap& given, const std::string& defaultSche
 
 std::string AdaptStatement(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas) {
   if (dialect == ServerDialect::SqlServer) return std::string(sql);
-  return ResolveDatabaseNames(sql, dialect, schemas);
+  postgres::PostgresOptions options;
+  options.schemas = schemas;
+  options.defaultSchema = "public";
+  return postgres::InlineParameters(postgres::TranslateBatchForPostgres(sql, options));
 }
 
 std::string ResolveDatabaseNames(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas) {
