@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -58,7 +59,7 @@ sqlite::SqlValue DecimalValue(std::string_view text) {
   char* parsed = nullptr;
   errno = 0;
   const double real = std::strtod(copy.c_str(), &parsed);
-  if (!copy.empty() && parsed == copy.c_str() + copy.size() && errno == 0) return real;
+  if (!copy.empty() && parsed == copy.c_str() + copy.size() && errno == 0 && std::isfinite(real)) return real;
   return copy;
 }
 

@@ -20,7 +20,7 @@ enum class ColumnKind { Whole, Real, Decimal, Date, Time, Timestamp, Bytes, Text
 ColumnKind KindOf(SQLSMALLINT sqlType);
 
 // A NUMERIC or DECIMAL value as the driver writes it ("-12.50", "7"): a whole number when it has no
-// fraction and fits 64 bits, else a double. Text that is not a number stays text.
+// fraction and fits 64 bits, else a double. Text that is not a finite number ("NaN") stays text.
 sqlite::SqlValue DecimalValue(std::string_view text);
 
 // "YYYY-MM-DD".
