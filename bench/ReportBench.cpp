@@ -26,6 +26,7 @@
 
 #include "FloorReport.h"
 #include "ReferenceQuery.h"
+#include "ServerBench.h"
 #include "cli/DemoCatalog.h"
 #include "cli/DemoData.h"
 #include "cli/ReportCommand.h"
@@ -46,6 +47,7 @@ struct Settings {
   int curveRuns = 3;
   bool inProcess = true;  // the in-process runs with their breakdown
   bool allOnly = false;   // of the whole-process runs, only the all-employees report
+  std::string server;     // odbc:CONNECTION to time as well; "" for none
 };
 
 extern "C" char** environ;
@@ -250,6 +252,10 @@ int main(int argc, char** argv) {
   std::string floorWorkbook;
   app.add_option("--floor", floorWorkbook,
                  "Only write the floor's workbook to this file (the floor's process)");
+  app.add_option(
+      "--server", s.server,
+      "Also time the reports on a server database, odbc:CONNECTION (loaded with the same data when "
+      "empty; the password from VELMORIC_DB_PASSWORD)");
   CLI11_PARSE(app, argc, argv);
   if (s.database.empty()) {
     s.database = std::string(VELMORIC_BENCH_DATA) + "/bench-" + std::to_string(s.employees) + "x" +
@@ -306,6 +312,10 @@ void InProcess(const Settings& s) {
     std::printf("ratio report/reference: per employee %.1f, all employees %.1f\n", perEmployee / reference,
                 allTogether / reference);
     std::printf("peak memory: %.1f MB\n", PeakMegabytes());
+    if (!s.server.empty()) {
+      velmoric::bench::RunServerBench({s.server, s.employees, s.transactions, s.month, VELMORIC_BENCH_DATA},
+                                      {perEmployee, allTogether});
+    }
   }
 }
 
