@@ -168,8 +168,9 @@ std::optional<Currency> DecimalToCurrency(const Decimal& d) {
       whole.resize(whole.size() - cut);
     }
   }
+  // At most 19 digits plus one for rounding stay below 2^64, so 64 unsigned bits hold raw exactly.
   if (whole.size() > 19) return std::nullopt;
-  unsigned __int128 raw = 0;
+  uint64_t raw = 0;
   for (char c : whole) raw = raw * 10 + static_cast<unsigned>(c - '0');
   if (!dropped.empty()) {
     const bool aboveHalf =
@@ -177,11 +178,11 @@ std::optional<Currency> DecimalToCurrency(const Decimal& d) {
     const bool exactlyHalf = dropped[0] == '5' && !aboveHalf;
     if (aboveHalf || (exactlyHalf && raw % 2 == 1)) ++raw;
   }
-  const unsigned __int128 limit =
-      d.negative ? (static_cast<unsigned __int128>(1) << 63) : (static_cast<unsigned __int128>(1) << 63) - 1;
+  constexpr uint64_t kMagnitudeOfMinimum = uint64_t{1} << 63;
+  const uint64_t limit = d.negative ? kMagnitudeOfMinimum : kMagnitudeOfMinimum - 1;
   if (raw > limit) return std::nullopt;
-  const int64_t value =
-      d.negative ? static_cast<int64_t>(-static_cast<__int128>(raw)) : static_cast<int64_t>(raw);
+  // -2^63 has no positive twin: negate in unsigned arithmetic, where it wraps to itself.
+  const int64_t value = d.negative ? static_cast<int64_t>(~raw + 1) : static_cast<int64_t>(raw);
   return Currency::FromRaw(value);
 }
 

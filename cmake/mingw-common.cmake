@@ -1,0 +1,10 @@
+# The part of the two mingw-w64 toolchain files they share; VELMORIC_MINGW_TRIPLE names the target.
+# The win32 threading flavour of the compilers needs no winpthread DLL beside velmoric.dll.
+set(CMAKE_C_COMPILER ${VELMORIC_MINGW_TRIPLE}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${VELMORIC_MINGW_TRIPLE}-g++-win32)
+set(CMAKE_RC_COMPILER ${VELMORIC_MINGW_TRIPLE}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${VELMORIC_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
