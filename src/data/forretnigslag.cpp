@@ -174,7 +174,9 @@ std::string ResolveDatabaseName(const std::shared_ptr<host::IUserContext>& us, c
   const int64_t length =
       static_cast<int64_t>(resolved.size()) + static_cast<int64_t>(runtime::Utf16Length(prefix)) - before;
   std::string name;
-  if (length > 0) name = runtime::ToUtf8(resolved.substr(std::min(kHead.size(), resolved.size()), length));
+  if (length > 0)
+    name = runtime::ToUtf8(
+        resolved.substr(std::min(kHead.size(), resolved.size()), static_cast<std::size_t>(length)));
   db.CloseRS(setName);
   return name;
 }

@@ -8,6 +8,8 @@
 #   velmoric_wine32 PROGRAM [ARG...]   runs a 32-bit Windows program
 #   velmoric_winpath UNIXPATH          the path as Windows programs in the prefix see it
 #
+# With VELMORIC_WINE_64_ONLY=1 the prefix has no 32-bit part (quicker to make; velmoric_wine32 fails then).
+#
 # After the setup: VELMORIC_WINE_ROOT (the temporary folder), WINEPREFIX and the other Wine variables are
 # exported. Needs the packages of scripts/packages.sh (wine, wine64, wine32:i386, qemu-user-static, gcc).
 #
@@ -115,6 +117,11 @@ velmoric_wine_setup() {
   export WINEPREFIX="$VELMORIC_WINE_ROOT/prefix" WINEARCH=win64 WINEDEBUG=-all
   export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
   unset DISPLAY WAYLAND_DISPLAY
+  if [ "${VELMORIC_WINE_64_ONLY:-0}" = 1 ]; then
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || { velmoric_wine_log "wineboot failed"; return 1; }
+    wineserver -w
+    return 0
+  fi
   if ! velmoric_runs_i386; then
     velmoric_binfmt_register || { velmoric_wine_log "cannot register qemu for 32-bit programs"; return 1; }
     velmoric_build_shim || { velmoric_wine_log "cannot build the mmap shim"; return 1; }
