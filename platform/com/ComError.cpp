@@ -16,8 +16,18 @@ int32_t NumberOf(HRESULT result) {
   return static_cast<int32_t>(result);
 }
 
+// The description the object gave, else the thread's error info (some objects leave EXCEPINFO without one),
+// else the standard text of the number.
 std::string Described(int32_t number, BSTR description) {
   std::string text = FromBstr(description);
+  if (!text.empty()) return text;
+  IErrorInfo* info = nullptr;
+  if (GetErrorInfo(0, &info) == S_OK && info) {
+    BSTR fromInfo = nullptr;
+    if (SUCCEEDED(info->GetDescription(&fromInfo))) text = FromBstr(fromInfo);
+    SysFreeString(fromInfo);
+    info->Release();
+  }
   return text.empty() ? runtime::StandardMessage(number) : text;
 }
 

@@ -37,6 +37,7 @@ DISPID LateBound::IdOf(const std::string& name) {
       BSTR text = SysAllocString(wide.c_str());
       result = ex->GetDispID(text, fdexNameCaseInsensitive, &id);
       SysFreeString(text);
+      if (SUCCEEDED(result)) ex_ = ex;
     }
   }
   if (FAILED(result)) runtime::Raise(runtime::ErrorNumber::NotSupported);

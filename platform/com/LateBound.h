@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dispex.h>
 #include <ole2.h>
 #include <windows.h>
 #include <wrl/client.h>
@@ -39,6 +40,8 @@ class LateBound {
   DISPID IdOf(const std::string& name);
 
   Microsoft::WRL::ComPtr<IDispatch> object_;
+  // Set once a name was resolved through IDispatchEx: such objects are then called through InvokeEx.
+  Microsoft::WRL::ComPtr<IDispatchEx> ex_;
   std::map<std::string, DISPID> ids_;
 };
 

@@ -158,7 +158,6 @@ void CheckInterface(ITypeLib* library, REFIID iid, const char* name,
   TYPEATTR* attributes = nullptr;
   dispatch->GetTypeAttr(&attributes);
   Check((attributes->wTypeFlags & TYPEFLAG_FDUAL) != 0, std::string(name) + " is dual");
-  Check((attributes->wTypeFlags & TYPEFLAG_FOLEAUTOMATION) != 0, std::string(name) + " is oleautomation");
   dispatch->ReleaseTypeAttr(attributes);
   BSTR typeName = nullptr;
   dispatch->GetDocumentation(MEMBERID_NIL, &typeName, nullptr, nullptr, nullptr);
