@@ -126,9 +126,8 @@ velmoric_wine_setup() {
     velmoric_binfmt_register || { velmoric_wine_log "cannot register qemu for 32-bit programs"; return 1; }
     velmoric_build_shim || { velmoric_wine_log "cannot build the mmap shim"; return 1; }
   fi
-  # Started through the 32-bit loader, prefix creation fills syswow64 as well; the 64-bit loader alone would
-  # leave the prefix without 32-bit programs.
-  /usr/lib/wine/wine wineboot -i >/dev/null 2>&1 || { velmoric_wine_log "wineboot failed"; return 1; }
+  # With 32-bit programs runnable, the 64-bit prefix creation installs the 32-bit part (syswow64) as well.
+  /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || { velmoric_wine_log "wineboot failed"; return 1; }
   wineserver -w
 }
 
