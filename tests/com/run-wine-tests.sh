@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Tests the automation server under Wine, both bitnesses in one temporary prefix:
-#   run-wine-tests.sh WINDOWS_BUILD_X86_64 WINDOWS_BUILD_I686
-# Each build folder holds platform/com/velmoric.dll and tests/com/velmoric_tlbcheck.exe.
+# Tests the automation server under Wine in one temporary prefix:
+#   run-wine-tests.sh WINDOWS_BUILD_X86_64 [WINDOWS_BUILD_I686]
+# Each build folder holds platform/com/velmoric.dll and tests/com/velmoric_tlbcheck.exe. Without the 32-bit
+# build only the 64-bit server is tested (registration, type library, VBScript host, unregistration).
 # For each bitness: regsvr32 registers both classes and the type library (checked by the client program),
 # and a VBScript host drives both classes through cscript. Then unregistering the 64-bit server must leave
 # the 32-bit one working, and unregistering both must remove everything.
@@ -10,7 +11,13 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/wine-env.sh"
 
 build64="$1"
-build32="$2"
+build32="${2:-}"
+bitnesses="64"
+if [ -n "$build32" ]; then
+  bitnesses="64 32"
+else
+  export VELMORIC_WINE_64_ONLY=1
+fi
 passed=0
 failed=0
 
@@ -91,7 +98,7 @@ fi
 echo "Wine prefix ready after $((SECONDS - start)) s"
 
 host="$(velmoric_winpath "$here/host_test.vbs")"
-for bits in 64 32; do
+for bits in $bitnesses; do
   step "$bits-bit regsvr32 registers the server" regsvr "$bits" "$(dll "$bits")"
   step "$bits-bit type library, classes and ProgIDs as registered" tlbcheck "$bits" registered
   script_step "$bits-bit VBScript host" cscript "$bits" "$host"
@@ -99,11 +106,13 @@ done
 
 # Unregistering one bitness leaves the other working, ProgIDs included.
 step "64-bit regsvr32 /u" regsvr 64 /u "$(dll 64)"
-step "32-bit server still registered after the 64-bit one went" tlbcheck 32 registered
-script_step "32-bit VBScript host after the 64-bit server went" cscript 32 "$host"
-step "32-bit regsvr32 /u" regsvr 32 /u "$(dll 32)"
+if [ -n "$build32" ]; then
+  step "32-bit server still registered after the 64-bit one went" tlbcheck 32 registered
+  script_step "32-bit VBScript host after the 64-bit server went" cscript 32 "$host"
+  step "32-bit regsvr32 /u" regsvr 32 /u "$(dll 32)"
+  step "nothing left for 32-bit clients" tlbcheck 32 absent
+fi
 step "nothing left for 64-bit clients" tlbcheck 64 absent
-step "nothing left for 32-bit clients" tlbcheck 32 absent
 
 echo "Wine tests took $((SECONDS - start)) s"
 echo "com_wine: $passed passed, $failed failed"
