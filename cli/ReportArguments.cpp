@@ -62,6 +62,9 @@ void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
   command.add_option("--sql-log", r.sqlLog,
                      "Write every statement the report sends to this file, each followed "
                      "by a line GO");
+  command.add_option("--sql-log-adapted", r.adaptedSqlLog,
+                     "Write every statement as the database ran it (after the dialect's adaptation, with "
+                     "its bound values as comment lines), each followed by an empty line");
   AddLocaleOption(command, common);
   AddQuietOption(command, common, "No progress and no message on success");
 }

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "cli/LoggingDatabase.h"
@@ -13,7 +15,9 @@
 #include "console/ConsoleProgress.h"
 #include "console/ConsoleUi.h"
 #include "host/PlatformUi.h"
+#include "odbc/OdbcDatabase.h"
 #include "report/MainClass.h"
+#include "sqlite/SqliteDatabase.h"
 #include "workbook/MemoryWorkbook.h"
 #include "workbook/TemporaryFile.h"
 #include "workbook/XlsxFile.h"
@@ -157,6 +161,17 @@ console::ProgressStyle ProgressStyleOf(const Console& console) {
   return console.errIsTerminal ? console::ProgressStyle::Bar : console::ProgressStyle::Lines;
 }
 
+// Hands every statement the database runs, as it runs it, to log (or stops handing them on without one).
+void LogAdaptedStatements(host::IDatabase& database,
+                          std::optional<std::reference_wrapper<std::ostream>> log) {
+  std::function<void(const std::string&)> sink;
+  if (log) {
+    sink = [out = &log->get()](const std::string& text) { *out << text << "\r\n\r\n"; };
+  }
+  if (auto* sqlite = dynamic_cast<sqlite::SqliteDatabase*>(&database)) sqlite->LogAdapted(sink);
+  if (auto* server = dynamic_cast<odbc::OdbcDatabase*>(&database)) server->LogAdapted(sink);
+}
+
 }  // namespace
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
@@ -169,8 +184,22 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     if (!toStandardOutput && SamePlace(request.sqlLog, request.output))
       throw UsageError("--sql-log: " + request.sqlLog + " is the workbook file (-o)");
   }
+  if (!request.adaptedSqlLog.empty()) {
+    CheckOutputPath(request.adaptedSqlLog, "--sql-log-adapted", request.database, false);
+    if (SamePlace(request.adaptedSqlLog, request.sqlLog) ||
+        (!toStandardOutput && SamePlace(request.adaptedSqlLog, request.output)))
+      throw UsageError("--sql-log-adapted: " + request.adaptedSqlLog + " is written by another option");
+  }
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
   RequireTables(*database, request.database.path, ReportTables(GroupingOf(params)));
+
+  // What the database ran, after its dialect: from the report's first statement on.
+  std::ofstream adaptedLog;
+  if (!request.adaptedSqlLog.empty()) {
+    adaptedLog.open(request.adaptedSqlLog, std::ios::binary | std::ios::trunc);
+    if (!adaptedLog) throw UsageError("--sql-log-adapted: cannot write " + request.adaptedSqlLog);
+    LogAdaptedStatements(*database, adaptedLog);
+  }
 
   // The component's statements go through the log when one is asked for; the host's own lookups do not.
   std::ofstream log;
@@ -205,6 +234,11 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   if (log.is_open()) {
     log.close();
     if (!log) throw std::runtime_error("--sql-log: cannot write " + request.sqlLog);
+  }
+  if (adaptedLog.is_open()) {
+    LogAdaptedStatements(*database, std::nullopt);
+    adaptedLog.close();
+    if (!adaptedLog) throw std::runtime_error("--sql-log-adapted: cannot write " + request.adaptedSqlLog);
   }
   if (stats) {
     stats->cellsWritten = excel->ActiveWorksheet()->Values().size();

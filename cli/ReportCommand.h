@@ -20,6 +20,7 @@ struct ReportRequest {
   std::optional<int> clientYear;    // else the database's user settings
   std::optional<int> clientNumber;  // else the database's user settings
   std::string sqlLog;               // "" for none
+  std::string adaptedSqlLog;        // "" for none
 };
 
 // What a run wrote, for the benchmark.

@@ -131,6 +131,7 @@ std::string OdbcDatabase::Adapt(const std::string& sql) const {
 // Runs the server's text and reads its result. After a failure inside a read-only transaction the
 // transaction is ended, so that the next statement does not meet an aborted one.
 sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
+  if (adaptedLog_) adaptedLog_(nativeSql);
   std::basic_string<SQLWCHAR> wide = Wide(nativeSql);
   try {
     statement_.Check(SQLExecDirectW(statement_.get(), wide.data(), static_cast<SQLINTEGER>(wide.size())), "");

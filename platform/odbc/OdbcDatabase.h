@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -81,6 +82,10 @@ class OdbcDatabase : public host::IDatabase {
 
   // Runs the server's own SQL unchanged (schema, loading); raises OdbcError with the driver's reason.
   void ExecNative(const std::string& sql);
+  // Receives the text of every statement as the server gets it (after the dialect), for seeing what the
+  // adaptation made of a statement; nothing by default.
+  using AdaptedLog = std::function<void(const std::string& text)>;
+  void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
   // The server's own query, unchanged, all its rows.
   sqlite::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.
@@ -104,6 +109,7 @@ class OdbcDatabase : public host::IDatabase {
   Handle statement_;
   bool connected_ = false;
   bool readOnly_ = true;
+  AdaptedLog adaptedLog_;
   ServerDialect dialect_ = ServerDialect::SqlServer;
   SchemaMap schemas_;
   std::string server_;

@@ -211,6 +211,38 @@ class PerEmployeeReport(unittest.TestCase):
         self.assertNotIn("\n", billable.replace("\r\n", ""), "every line ends in CR LF")
 
 
+class AdaptedStatementLog(unittest.TestCase):
+    """--sql-log-adapted shows what SQLite ran: the same statements, after the dialect, with their values."""
+
+    def test_each_statement_of_the_sql_log_appears_as_sqlite_ran_it(self):
+        ws = e2e.Workspace()
+        try:
+            plain, adapted = ws.path("plain.sql"), ws.path("adapted.sql")
+            code, _, err = e2e.run("report", "--db", ws.db, "-o", ws.path("r.xlsx"), "--quiet", "--year", "2024",
+                                   "--month", "3", "--employees", "101..102", "--sql-log", plain,
+                                   "--sql-log-adapted", adapted)
+            self.assertEqual(code, 0, err)
+            with open(plain, "rb") as f:
+                sent = f.read().decode("utf-8").split("GO\r\n")[:-1]
+            with open(adapted, "rb") as f:
+                ran = [s for s in f.read().decode("utf-8").split("\r\n\r\n") if s]
+            self.assertGreaterEqual(len(ran), len(sent))
+            employees = [s for s in ran if "tl_Employee" in s]
+            self.assertTrue(employees[0].startswith("SELECT tle.EmployeeNumber AS EmployeeNumber"), employees[0])
+            hours = [s for s in ran if "AS Day31" in s]
+            self.assertEqual(len(hours), 4)
+            for statement in ran:
+                self.assertNotIn("..", statement.split("\n-- ")[0], "prefixes are resolved")
+                self.assertNotIn("DATEPART", statement)
+            self.assertIn("\n-- ?", hours[0], "the bound values follow as comment lines")
+
+            code, _, err = e2e.run("report", "--db", ws.db, "-o", ws.path("r2.xlsx"), "--quiet", "--year", "2024",
+                                   "--month", "3", "--sql-log", plain, "--sql-log-adapted", plain)
+            self.assertEqual(code, 2, err)
+        finally:
+            ws.remove()
+
+
 class OrderGroupingAllTogether(unittest.TestCase):
     """February 2024 (a leap year), one block for everyone, per order, type-5 transactions counted."""
 
