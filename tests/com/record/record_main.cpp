@@ -37,7 +37,9 @@ class RecordingProgress : public host::IProgressSink {
 
 int Record(const std::string& dbPath, const cli::ReportOptions& options, const std::string& transcriptPath) {
   const std::string params = cli::BuildParams(options);
-  const auto database = cli::OpenDatabaseFile(cli::DatabaseFile{dbPath, {}});
+  cli::DatabaseFile file;
+  file.path = dbPath;
+  const auto database = cli::OpenDatabaseFile(file);
   std::ofstream out(transcriptPath, std::ios::binary | std::ios::trunc);
   if (!out) {
     std::cerr << "velmoric_com_record: cannot write " << transcriptPath << '\n';
