@@ -1,5 +1,6 @@
 #include "cli/DatabaseFile.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -22,15 +23,26 @@ void RequireReadableFile(const std::string& path, const std::string& what) {
   if (!probe) throw UsageError("cannot read " + what + " " + path);
 }
 
-// A probe failure means a missing table only when SQLite names that very table: a view over a table that is
-// gone names the table inside it.
-bool NamesMissingTable(const std::string& reason, const std::string& probed) {
-  const std::string name = probed.substr(probed.rfind('.') + 1);
-  const std::string prefix = "no such table: ";
-  if (reason.rfind(prefix, 0) != 0) return false;
-  const std::string named = reason.substr(prefix.size());
+// True when name is the table (or schema.table, in any letter case: the servers fold unquoted names) named.
+bool IsTableNamed(std::string named, std::string name) {
+  for (char& c : named) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return named == name || (named.size() > name.size() &&
                            named.compare(named.size() - name.size() - 1, std::string::npos, "." + name) == 0);
+}
+
+// A probe failure means a missing table only when the database names that very table (SQLite: "no such
+// table: T", PostgreSQL: relation "schema.t" does not exist): a view over a table that is gone names the
+// table inside it.
+bool NamesMissingTable(const std::string& reason, const std::string& probed) {
+  const std::string name = probed.substr(probed.rfind('.') + 1);
+  const std::string sqlite = "no such table: ";
+  if (reason.rfind(sqlite, 0) == 0) return IsTableNamed(reason.substr(sqlite.size()), name);
+  const std::string server = "relation \"";
+  const std::size_t at = reason.find(server);
+  const std::size_t end = at == std::string::npos ? at : reason.find("\" does not exist", at + server.size());
+  if (end == std::string::npos) return false;
+  return IsTableNamed(reason.substr(at + server.size(), end - at - server.size()), name);
 }
 
 }  // namespace

@@ -107,6 +107,11 @@ class SameResults(unittest.TestCase):
                 lite = run(command[0], "--db", ws.db, *command[1:])
                 pg = run(command[0], "--db", odbc("demo"), *command[1:])
                 self.assertEqual(lite[0], 0, lite[2])
+                if command[0] == "sql" and "--csv" not in command:
+                    # PostgreSQL folds the names of columns without an alias to lower case, and the header
+                    # row shows the names the database gives.
+                    pg = (pg[0], pg[1].split("\n", 1)[0].lower() + "\n" + pg[1].split("\n", 1)[1], pg[2])
+                    lite = (lite[0], lite[1].split("\n", 1)[0].lower() + "\n" + lite[1].split("\n", 1)[1], lite[2])
                 self.assertEqual(pg, lite)
 
     def test_schemas_mapped_per_prefix(self):
