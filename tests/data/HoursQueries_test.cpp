@@ -10,6 +10,7 @@
 
 #include "fakes/FakeHost.h"
 #include "fakes/MainClassTestAccess.h"
+#include "fakes/Separators.h"
 #include "host/HostServices.h"
 #include "host/TextTable.h"
 #include "runtime/Strings.h"
@@ -19,8 +20,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const std::string C = "\x06";
-const std::string R = "\x07";
+using fakes::C;
+using fakes::R;
 
 // Options of one statement; the defaults are a per-employee run for employee row 1 with type 5 left out.
 struct Options {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/FakeHost.h"
+#include "fakes/Separators.h"
 #include "host/TextTable.h"
 #include "runtime/Error.h"
 
@@ -17,8 +18,8 @@ using fakes::Call;
 using fakes::FakeResult;
 using runtime::Variant;
 
-const std::string C = "\x06";
-const std::string R = "\x07";
+using fakes::C;
+using fakes::R;
 const std::string kSet = "navnet pa recordsettet";
 
 class QueryToTextTest : public ::testing::Test {

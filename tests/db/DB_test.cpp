@@ -9,6 +9,7 @@
 
 #include "db/DBTestAccess.h"
 #include "fakes/FakeHost.h"
+#include "fakes/Separators.h"
 #include "runtime/Error.h"
 #include "runtime/Strings.h"
 
@@ -19,8 +20,9 @@ using fakes::Call;
 using fakes::FakeResult;
 using runtime::Variant;
 
-const std::string kCol = "\x06";
-const std::string kRow = "\x07";
+const std::string& kCol = fakes::C;
+const std::string& kRow = fakes::R;
+
 const std::string kStatusSql =
     "select ShortStatus,Beskrivelse from c..Status where Kategori = 2802 order by ShortStatus asc";
 

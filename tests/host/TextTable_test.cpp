@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/Separators.h"
 #include "runtime/Error.h"
 
 namespace velmoric::host {
 namespace {
 
-const std::string C = "\x06";
-const std::string R = "\x07";
+using fakes::C;
+using fakes::R;
 
 TEST(TextTableTest, NewTableHasDefaultsAndReadsEmpty) {
   TextTable table;

@@ -6,13 +6,14 @@
 #include <string>
 
 #include "fakes/FakeHost.h"
+#include "fakes/Separators.h"
 #include "host/TextTable.h"
 
 namespace velmoric::MyLayouts {
 namespace {
 
-const std::string C = "\x06";
-const std::string R = "\x07";
+using fakes::C;
+using fakes::R;
 
 // The name/label layout of the built-in store, as the host's layout form writes it.
 const std::string kMessages =

@@ -4,13 +4,14 @@
 
 #include <string>
 
+#include "fakes/Separators.h"
 #include "util/MyLayouts.h"
 
 namespace velmoric::ctext {
 namespace {
 
-const std::string C = "\x06";
-const std::string R = "\x07";
+using fakes::C;
+using fakes::R;
 
 host::TextTable Table(const std::string& text) {
   host::TextTable table;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDatabase.h"
+#include "fakes/Separators.h"
 #include "runtime/Error.h"
 #include "runtime/Regional.h"
 
@@ -12,8 +13,8 @@ namespace {
 using testing_support::NewDatabase;
 using testing_support::TempFolder;
 
-const std::string C = "\x06";
-const std::string R = "\x07";
+using fakes::C;
+using fakes::R;
 
 // A few activities and transactions of two employees.
 class SqliteDatabaseTest : public testing::Test {
