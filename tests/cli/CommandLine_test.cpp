@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "TempFolder.h"
+#include "fakes/TempFolder.h"
 
 namespace velmoric::cli {
 namespace {
@@ -80,7 +80,7 @@ class CommandLineRun : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(Velmoric({"demo-db", db, "--employees", "3", "--months", "1", "--quiet"}).code, kSuccess);
   }
-  testing::TempFolder folder;
+  fakes::TempFolder folder;
   std::string db = folder.File("demo.db");
   std::string output = folder.File("report.xlsx");
 };

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "TempFolder.h"
 #include "cli/Console.h"
+#include "fakes/TempFolder.h"
 
 namespace velmoric::cli {
 namespace {
@@ -32,7 +32,7 @@ std::string Query(const std::string& path, const std::string& sql) {
 
 class DemoDataTest : public ::testing::Test {
  protected:
-  testing::TempFolder folder;
+  fakes::TempFolder folder;
   std::string path = folder.File("demo.db");
 };
 

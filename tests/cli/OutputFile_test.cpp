@@ -7,14 +7,14 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempFolder.h"
 #include "cli/Console.h"
+#include "fakes/TempFolder.h"
 
 namespace velmoric::cli {
 namespace {
 
 TEST(OutputFile, ANameInAnExistingFolderIsAcceptedAndEveryOtherNameIsAUsageErrorNamingItsOption) {
-  testing::TempFolder folder;
+  fakes::TempFolder folder;
   std::filesystem::create_directory(folder.File("sub"));
   struct Case {
     std::string path;
@@ -45,7 +45,7 @@ TEST(OutputFile, ANameInAnExistingFolderIsAcceptedAndEveryOtherNameIsAUsageError
 
 TEST(OutputFile, AFileRenamedIntoPlaceMustBeARegularFileOrNoneInAFolderItsTemporaryNameFits) {
   namespace fs = std::filesystem;
-  testing::TempFolder folder;
+  fakes::TempFolder folder;
   fs::create_directory(folder.File("sub"));
   std::ofstream(folder.File("sub/old.xlsx")) << "old";
   fs::create_symlink(folder.File("sub/old.xlsx"), folder.File("link.xlsx"));

@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "fakes/TempFolder.h"
 #include "runtime/Error.h"
 
 namespace velmoric::workbook {
@@ -24,12 +25,6 @@ using Facts = std::map<std::string, std::string>;
 // A fresh folder per test, removed afterwards.
 class XlsxFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() / ("velmoric-xlsx-" + std::to_string(std::random_device()()));
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
@@ -62,7 +57,8 @@ class XlsxFileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path folder;
+  fakes::TempFolder temp;
+  fs::path folder = temp.Path();
 };
 
 // A sheet laid out like the report's heading and one employee block, with the cases a viewer must see right.

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace velmoric::cli::testing {
+namespace velmoric::fakes {
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end of the test.
 class TempFolder {
@@ -14,7 +14,7 @@ class TempFolder {
   TempFolder() {
     static std::atomic<int> counter{0};
     path_ = std::filesystem::temp_directory_path() /
-            ("velmoric-cli-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+            ("velmoric-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
@@ -26,9 +26,10 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   std::string File(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;
 };
 
-}  // namespace velmoric::cli::testing
+}  // namespace velmoric::fakes
