@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/Conversions.h"
+#include "runtime/Error.h"
 #include "runtime/Regional.h"
 
 namespace velmoric::sqlite {
@@ -100,6 +101,27 @@ std::string ResultSet::Text(const std::string& columnSeparator, const std::strin
     }
   }
   return text;
+}
+
+std::string ResultSet::TextFrom(const std::string& setName, const std::string& columnSeparator,
+                                const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
+                                int32_t count) const {
+  constexpr int32_t kBadBookmark = 3021;  // the host's number for a start outside the set's rows
+  const int32_t first = start ? runtime::CLng(*start) : 1;
+  if (first < 1 || first > Rows() + 1) {
+    throw runtime::Error(kBadBookmark, "The start " + std::to_string(first) + " lies outside the rows of \"" +
+                                           setName + "\" (1 to " + std::to_string(Rows() + 1) + ").");
+  }
+  if (count < 0) throw runtime::Error(runtime::ErrorNumber::InvalidCall, "The row count cannot be negative.");
+  return Text(columnSeparator, rowSeparator, first, count);
+}
+
+std::optional<host::FieldInfo> ResultSet::FieldInfo(const std::string& fieldName) const {
+  const std::optional<std::size_t> column = ColumnNamed(fieldName);
+  if (!column) return std::nullopt;
+  const std::optional<std::string> type = DataType(*column);
+  if (!type) return std::nullopt;
+  return host::FieldInfo{runtime::Variant(*type)};
 }
 
 }  // namespace velmoric::sqlite

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/HostServices.h"
+#include "runtime/Variant.h"
 #include "sqlite/SqlValue.h"
 
 // A query's whole result, read into memory when the query runs, so that it can be read under its name in any
@@ -35,6 +37,15 @@ class ResultSet {
   // at most 15 significant digits, bytes as hexadecimal digits.
   std::string Text(const std::string& columnSeparator, const std::string& rowSeparator, int32_t first,
                    int32_t count) const;
+
+  // The host database object's getString over this set, named setName in its messages: the rows from start
+  // (a bookmark; 1 when omitted) on, count of them (0: all). A start outside 1 to Rows() + 1 raises
+  // runtime::Error 3021, a negative count error 5.
+  std::string TextFrom(const std::string& setName, const std::string& columnSeparator,
+                       const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
+                       int32_t count) const;
+  // The host database object's getFieldInfo: the field's DataType, nothing for an unknown field or type.
+  std::optional<host::FieldInfo> FieldInfo(const std::string& fieldName) const;
 
   // The cursor: a position from 1 to Rows() + 1.
   int32_t position = 1;

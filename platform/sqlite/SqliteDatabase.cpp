@@ -59,7 +59,6 @@ constexpr int32_t kProviderError = -2147467259;  // a statement failed: the desc
 constexpr int32_t kNotCapable = 3251;            // an operation this database object does not offer
 constexpr int32_t kItemNotFound = 3265;          // no column of the requested name
 constexpr int32_t kSetClosed = 3704;             // the set name is not open
-constexpr int32_t kBadBookmark = 3021;           // a start outside the set's rows
 
 // A report runs some 1000 statements of a few shapes; these stay prepared, and their translations kept.
 constexpr std::size_t kCachedStatements = 32;
@@ -296,16 +295,7 @@ std::string SqliteDatabase::m_error() const {
 std::string SqliteDatabase::getString(const std::string& setName, const std::string& columnSeparator,
                                       const std::string& rowSeparator,
                                       const std::optional<runtime::Variant>& start, int32_t count) {
-  const ResultSet& set = OpenSet(setName);
-  const int32_t first = start ? runtime::CLng(*start) : 1;
-  if (first < 1 || first > set.Rows() + 1) {
-    throw runtime::Error(kBadBookmark, "The start " + std::to_string(first) + " lies outside the rows of \"" +
-                                           setName + "\" (1 to " + std::to_string(set.Rows() + 1) + ").");
-  }
-  if (count < 0) {
-    throw runtime::Error(runtime::ErrorNumber::InvalidCall, "The row count cannot be negative.");
-  }
-  return set.Text(columnSeparator, rowSeparator, first, count);
+  return OpenSet(setName).TextFrom(setName, columnSeparator, rowSeparator, start, count);
 }
 
 void SqliteDatabase::CloseRS(const std::string& setName) {
@@ -336,12 +326,7 @@ bool SqliteDatabase::fieldsInRS(const std::string& setName, std::vector<std::str
 
 std::optional<host::FieldInfo> SqliteDatabase::getFieldInfo(const std::string& fieldName,
                                                             const std::string& setName) {
-  const ResultSet& set = OpenSet(setName);
-  const std::optional<std::size_t> column = set.ColumnNamed(fieldName);
-  if (!column) return std::nullopt;
-  const std::optional<std::string> type = set.DataType(*column);
-  if (!type) return std::nullopt;
-  return host::FieldInfo{runtime::Variant(*type)};
+  return OpenSet(setName).FieldInfo(fieldName);
 }
 
 // One query over the schema table of every file: the main one and the attached ones.
