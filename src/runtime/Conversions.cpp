@@ -48,10 +48,15 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// What a reader does with a "&H"/"&O" integer that does not fit 32 bits: the conversions raise error 6,
+// the Try readers take the text as no number.
+enum class OnOverflow { Raise, Reject };
+
 // "&H..." or "&O..." at position i: the integer as the platform reads it (16 bits when the value fits in 16
-// unsigned bits, else 32). Sets i behind the digits. Nothing when there is no such prefix; error 6 when the
-// value does not fit 32 bits.
-std::optional<int32_t> ReadRadixInteger(std::string_view text, std::size_t& i, bool skipBlanks) {
+// unsigned bits, else 32). Sets i behind the digits. Nothing when there is no such prefix; when the value
+// does not fit 32 bits, error 6 or nothing (i unchanged) as onOverflow says.
+std::optional<int32_t> ReadRadixInteger(std::string_view text, std::size_t& i, bool skipBlanks,
+                                        OnOverflow onOverflow) {
   if (i >= text.size() || text[i] != '&') return std::nullopt;
   std::size_t k = i + 1;
   // The lenient reader skips blanks wherever they stand, between "&" and its letter too ("& H1F").
@@ -73,7 +78,10 @@ std::optional<int32_t> ReadRadixInteger(std::string_view text, std::size_t& i, b
       digit = (c | 0x20) - 'a' + 10;
     if (digit < 0 || digit >= radix) break;
     value = value * radix + digit;
-    if (value > 0xFFFFFFFFull) Raise(ErrorNumber::Overflow);
+    if (value > 0xFFFFFFFFull) {
+      if (onOverflow == OnOverflow::Reject) return std::nullopt;
+      Raise(ErrorNumber::Overflow);
+    }
     any = true;
   }
   i = k;
@@ -96,10 +104,11 @@ void AppendDigit(Decimal& d, char c, bool fraction) {
 }
 
 // A whole text as a number under the regional settings; nothing when it is not one.
-std::optional<Decimal> ParseDecimal(std::string_view text, const RegionalSettings& settings) {
+std::optional<Decimal> ParseDecimal(std::string_view text, const RegionalSettings& settings,
+                                    OnOverflow onOverflow) {
   std::size_t i = SkipBlanks(text, 0);
   Decimal d;
-  if (auto radix = ReadRadixInteger(text, i, false)) {
+  if (auto radix = ReadRadixInteger(text, i, false, onOverflow)) {
     d = DecimalFromInteger(*radix);
   } else {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) d.negative = text[i++] == '-';
@@ -190,6 +199,14 @@ std::optional<Currency> DecimalToCurrency(const Decimal& d) {
   Raise(ErrorNumber::InvalidUseOfNull);
 }
 
+std::optional<double> ParseNumber(std::string_view text, const RegionalSettings& settings, OnOverflow onOverflow) {
+  auto decimal = ParseDecimal(text, settings, onOverflow);
+  if (!decimal) return std::nullopt;
+  const double value = DecimalToDouble(*decimal);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 double NumberOf(const Variant& value) {
   switch (value.type()) {
     case Type::Empty:
@@ -209,7 +226,7 @@ double NumberOf(const Variant& value) {
     case Type::Date:
       return value.AsDate().serial;
     case Type::String: {
-      auto number = TryParseNumber(value.AsString(), Regional());
+      auto number = ParseNumber(value.AsString(), Regional(), OnOverflow::Raise);
       if (!number) Raise(ErrorNumber::TypeMismatch);
       return *number;
     }
@@ -260,15 +277,11 @@ std::optional<std::vector<int32_t>> DigitGroups(std::string_view text, std::stri
 }  // namespace
 
 std::optional<double> TryParseNumber(std::string_view text, const RegionalSettings& settings) {
-  auto decimal = ParseDecimal(text, settings);
-  if (!decimal) return std::nullopt;
-  const double value = DecimalToDouble(*decimal);
-  if (!std::isfinite(value)) return std::nullopt;
-  return value;
+  return ParseNumber(text, settings, OnOverflow::Reject);
 }
 
 std::optional<Currency> TryParseCurrency(std::string_view text, const RegionalSettings& settings) {
-  auto decimal = ParseDecimal(text, settings);
+  auto decimal = ParseDecimal(text, settings, OnOverflow::Reject);
   if (!decimal) return std::nullopt;
   return DecimalToCurrency(*decimal);
 }
@@ -408,7 +421,7 @@ Currency CCur(const Variant& value) {
     case Type::Long:
       return Currency::FromWhole(value.AsLong());
     case Type::String: {
-      auto decimal = ParseDecimal(value.AsString(), Regional());
+      auto decimal = ParseDecimal(value.AsString(), Regional(), OnOverflow::Raise);
       if (!decimal) Raise(ErrorNumber::TypeMismatch);
       auto currency = DecimalToCurrency(*decimal);
       if (!currency) Raise(ErrorNumber::Overflow);
@@ -443,7 +456,7 @@ double Val(std::string_view text) {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
   };
   skip();
-  if (auto radix = ReadRadixInteger(text, i, true)) return *radix;
+  if (auto radix = ReadRadixInteger(text, i, true, OnOverflow::Raise)) return *radix;
   std::string number;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) number += text[i++];
   bool point = false;

@@ -62,6 +62,17 @@ TEST_F(ConversionsTest, ValReadsLeniently) {
   EXPECT_EQ(ErrorOf([] { Val("1e999"); }), ErrorNumber::Overflow);
 }
 
+// A "&H" integer too wide for 32 bits is error 6 for the conversions; the readers that must not raise
+// (a text cell read by a formula, a table column's alignment) take it as no number.
+TEST_F(ConversionsTest, TooWideRadixIntegerRaisesOnlyInConversions) {
+  const std::string wide = "&HB3777777777777777";
+  EXPECT_EQ(ErrorOf([&] { CDbl(Variant(wide)); }), ErrorNumber::Overflow);
+  EXPECT_EQ(ErrorOf([&] { CCur(Variant(wide)); }), ErrorNumber::Overflow);
+  EXPECT_FALSE(TryParseNumber(wide, Regional()).has_value());
+  EXPECT_FALSE(TryParseCurrency(wide, Regional()).has_value());
+  EXPECT_DOUBLE_EQ(*TryParseNumber("&HFFFFFFFF", Regional()), -1);
+}
+
 TEST_F(ConversionsTest, WholeNumbersRoundHalfToEvenAndCheckRange) {
   const struct {
     Variant value;
