@@ -3,20 +3,28 @@
 
 #include "report/MainClass.h"
 #include "report/SheetCells.h"
+#include "report/SheetGeometry.h"
 #include "runtime/Conversions.h"
 #include "runtime/Strings.h"
 
 namespace velmoric {
 namespace {
 
+using report::BlockRows;
 using report::CellOf;
+using report::DayColumn;
 using report::FittedCellText;
+using report::kDaysShown;
+using report::kFirstColumn;
+using report::kFirstDayColumn;
+using report::kLastColumn;
+using report::kNameColumn;
+using report::kNumberColumn;
+using report::kSumColumn;
 using report::RangeOf;
 using report::Row16;
 using report::SheetRow;
 
-constexpr int32_t kLastColumn = 35;  // AI: day 31
-constexpr int32_t kSumColumn = 4;    // D: the month's sum; day d stands in column d + 4
 constexpr int32_t kLightGray = host::RGB(200, 200, 200);
 constexpr int32_t kDarkGray = host::RGB(150, 150, 150);
 constexpr int16_t kMonday = 2;
@@ -67,19 +75,22 @@ struct Section {
 
 // The day header: day numbers, weekday names and the week shading. Weeks run Monday to Sunday; every
 // second week, beginning with the one that starts on the first Monday, is shaded as one range once it ended.
-void WriteDayHeader(host::IWorksheet& sheet, int32_t top, const std::array<int16_t, 32>& weekdays) {
-  for (int32_t day = 1; day <= 31; ++day) SetCell(sheet, top + 1, day + 4, runtime::Variant(int16_t(day)));
-  const int32_t row = SheetRow(int64_t{top} + 2);
+void WriteDayHeader(host::IWorksheet& sheet, int32_t dayNumbers, int32_t row,
+                    const std::array<int16_t, 32>& weekdays) {
+  for (int32_t day = 1; day <= kDaysShown; ++day)
+    SetCell(sheet, dayNumbers, DayColumn(day), runtime::Variant(int16_t(day)));
   int32_t mondays = 0;
   int32_t weekStart = 0;
-  for (int32_t day = 1; day <= 31; ++day) {
-    SetCell(sheet, row, day + 4, runtime::Variant(WeekdayName(weekdays[day])));
+  for (int32_t day = 1; day <= kDaysShown; ++day) {
+    SetCell(sheet, row, DayColumn(day), runtime::Variant(WeekdayName(weekdays[day])));
     if (weekdays[day] != kMonday) continue;
-    if (mondays % 2 == 1) RangeOf(sheet, row, weekStart + 4, row, day + 3)->Interior().Color(kDarkGray);
+    if (mondays % 2 == 1)
+      RangeOf(sheet, row, DayColumn(weekStart), row, DayColumn(day) - 1)->Interior().Color(kDarkGray);
     ++mondays;
     weekStart = day;
   }
-  if (mondays % 2 == 1) RangeOf(sheet, row, weekStart + 4, row, kLastColumn)->Interior().Color(kDarkGray);
+  if (mondays % 2 == 1)
+    RangeOf(sheet, row, DayColumn(weekStart), row, kLastColumn)->Interior().Color(kDarkGray);
 }
 
 // A text from the database is shown as it stands: the spreadsheet's apostrophe prefix keeps one that begins
@@ -90,11 +101,12 @@ runtime::Variant DataText(const std::string& text) {
 }
 
 void WriteDataRow(host::IWorksheet& sheet, int32_t row, int16_t i, const Section& section, bool shading) {
-  if (shading && i % 2 == 0) RangeOf(sheet, row, 1, row, kLastColumn)->Interior().Color(kLightGray);
+  if (shading && i % 2 == 0)
+    RangeOf(sheet, row, kFirstColumn, row, kLastColumn)->Interior().Color(kLightGray);
   host::TextTable& table = section.table;
-  SetCell(sheet, row, 1, DataText(table.TextArray(section.activityId, i)));
-  if (section.second) SetCell(sheet, row, 2, DataText(table.TextArray(*section.second, i)));
-  if (section.third) SetCell(sheet, row, 3, DataText(table.TextArray(*section.third, i)));
+  SetCell(sheet, row, kFirstColumn, DataText(table.TextArray(section.activityId, i)));
+  if (section.second) SetCell(sheet, row, kNumberColumn, DataText(table.TextArray(*section.second, i)));
+  if (section.third) SetCell(sheet, row, kNameColumn, DataText(table.TextArray(*section.third, i)));
 
   // An empty sum is a group without hours: the table keeps the 0 it is given here.
   if (runtime::Trim(table.TextArray(section.sumHours, i)).empty()) table.TextArray(section.sumHours, i, "0");
@@ -102,26 +114,26 @@ void WriteDataRow(host::IWorksheet& sheet, int32_t row, int16_t i, const Section
           runtime::Variant(runtime::CCur(runtime::Variant(table.TextArray(section.sumHours, i)))));
 
   const runtime::Currency zero;
-  for (int32_t day = 1; day <= 31; ++day) {
+  for (int32_t day = 1; day <= kDaysShown; ++day) {
     const runtime::Currency hours =
         runtime::CCur(runtime::Variant(table.TextArray(section.day1 + day - 1, i)));
-    SetCell(sheet, row, day + 4, hours != zero ? runtime::Variant(hours) : runtime::Variant(""));
+    SetCell(sheet, row, DayColumn(day), hours != zero ? runtime::Variant(hours) : runtime::Variant(""));
   }
 }
 
 void WriteBar(host::IWorksheet& sheet, int32_t row) {
-  std::shared_ptr<host::IRange> bar = RangeOf(sheet, row, 1, row, kLastColumn);
+  std::shared_ptr<host::IRange> bar = RangeOf(sheet, row, kFirstColumn, row, kLastColumn);
   bar->Interior().Color(kDarkGray);
   bar->Merge();
 }
 
 // A sum row (or the total row): bold and light gray over the whole width, its label merged over A to C.
 void WriteSumLabel(host::IWorksheet& sheet, int32_t row, const char* label) {
-  std::shared_ptr<host::IRange> whole = RangeOf(sheet, row, 1, row, kLastColumn);
+  std::shared_ptr<host::IRange> whole = RangeOf(sheet, row, kFirstColumn, row, kLastColumn);
   whole->Font().Bold(true);
   whole->Interior().Color(kLightGray);
-  RangeOf(sheet, row, 1, row, 3)->Merge();
-  SetCell(sheet, row, 1, runtime::Variant(label));
+  RangeOf(sheet, row, kFirstColumn, row, kNameColumn)->Merge();
+  SetCell(sheet, row, kFirstColumn, runtime::Variant(label));
 }
 
 // "=SUM(D8:D10)" and so on, in columns D to AI of a sum row, over the section's data rows.
@@ -146,53 +158,55 @@ void WriteTotalFormulas(MainClass& report, host::IWorksheet& sheet, int32_t row,
   }
 }
 
-// Rows t to t + 2: the heading merged over the whole width, the day numbers and the weekday row, with the
-// left-aligned, size-8 body (down to the non-billable sum row) set first so that later settings win.
-void WriteBlockHeader(host::IWorksheet& sheet, int32_t t, int32_t lastBodyRow,
-                      const std::string& employeeText, const std::array<int16_t, 32>& weekdays,
-                      int16_t grouping) {
-  std::shared_ptr<host::IRange> body = RangeOf(sheet, SheetRow(int64_t{t} + 1), 1, lastBodyRow, kLastColumn);
+// The block's top three rows: the heading merged over the whole width, the day numbers and the column
+// titles beside the weekdays, with the left-aligned, size-8 body (down to the non-billable sum row) set
+// first so that later settings win. Nothing is written when the body runs past the sheet's end.
+void WriteBlockHeader(host::IWorksheet& sheet, const BlockRows& rows, const std::string& employeeText,
+                      const std::array<int16_t, 32>& weekdays, int16_t grouping) {
+  const int32_t top = SheetRow(rows.top);
+  const int32_t dayNumbers = SheetRow(rows.DayNumbers());
+  const int32_t titles = SheetRow(rows.Titles());
+  std::shared_ptr<host::IRange> body =
+      RangeOf(sheet, dayNumbers, kFirstColumn, SheetRow(rows.NonBillableSum()), kLastColumn);
   body->HorizontalAlignment(host::xlLeft);
   body->Font().Size(8);
-  const int32_t titles = SheetRow(int64_t{t} + 2);
-  RangeOf(sheet, titles, 1, titles, kLastColumn)->Interior().Color(kLightGray);
-  RangeOf(sheet, t, 1, t, kLastColumn)->Merge();
+  RangeOf(sheet, titles, kFirstColumn, titles, kLastColumn)->Interior().Color(kLightGray);
+  RangeOf(sheet, top, kFirstColumn, top, kLastColumn)->Merge();
   // The names of all employees together can pass what a cell holds: the heading is then cut to fit.
-  SetCell(sheet, t, 1, runtime::Variant(FittedCellText("Ansatt: ", employeeText, "")));
-  SetCell(sheet, t + 1, kSumColumn, runtime::Variant("Dato"));
-  SetCell(sheet, titles, 1, runtime::Variant("Timeart"));
+  SetCell(sheet, top, kFirstColumn, runtime::Variant(FittedCellText("Ansatt: ", employeeText, "")));
+  SetCell(sheet, dayNumbers, kSumColumn, runtime::Variant("Dato"));
+  SetCell(sheet, titles, kFirstColumn, runtime::Variant("Timeart"));
   if (grouping == 1) {
-    SetCell(sheet, titles, 2, runtime::Variant("Kundenr"));
-    SetCell(sheet, titles, 3, runtime::Variant("Kundenavn"));
+    SetCell(sheet, titles, kNumberColumn, runtime::Variant("Kundenr"));
+    SetCell(sheet, titles, kNameColumn, runtime::Variant("Kundenavn"));
   } else if (grouping == 2) {
-    SetCell(sheet, titles, 2, runtime::Variant("Ordrenr"));
-    SetCell(sheet, titles, 3, runtime::Variant("Ordrenavn"));
+    SetCell(sheet, titles, kNumberColumn, runtime::Variant("Ordrenr"));
+    SetCell(sheet, titles, kNameColumn, runtime::Variant("Ordrenavn"));
   }
   SetCell(sheet, titles, kSumColumn, runtime::Variant("SUM"));
-  RangeOf(sheet, titles, 1, titles, kLastColumn)->Font().Italic(true);
-  WriteDayHeader(sheet, t, weekdays);
+  RangeOf(sheet, titles, kFirstColumn, titles, kLastColumn)->Font().Italic(true);
+  WriteDayHeader(sheet, dayNumbers, titles, weekdays);
 }
 
 // Borders over the whole block; number formats and right alignment over the figures below the header.
-void WriteBlockFormats(host::IWorksheet& sheet, int32_t t, int32_t last) {
-  const int32_t firstFigures = SheetRow(int64_t{t} + 3);
-  RangeOf(sheet, t, 1, last, kLastColumn)->Borders().Weight(host::xlThin);
+void WriteBlockFormats(host::IWorksheet& sheet, const BlockRows& rows, int32_t last) {
+  const int32_t top = SheetRow(rows.top);
+  const int32_t firstFigures = SheetRow(rows.FirstBillable());
+  RangeOf(sheet, top, kFirstColumn, last, kLastColumn)->Borders().Weight(host::xlThin);
   RangeOf(sheet, firstFigures, kSumColumn, last, kSumColumn)->NumberFormat("#,##0.00_);[Red](#,##0.00)");
-  RangeOf(sheet, firstFigures, 5, last, kLastColumn)->NumberFormat("#,##0.0_);[Red](#,##0.0)");
+  RangeOf(sheet, firstFigures, kFirstDayColumn, last, kLastColumn)->NumberFormat("#,##0.0_);[Red](#,##0.0)");
   RangeOf(sheet, firstFigures, kSumColumn, last, kLastColumn)->HorizontalAlignment(host::xlRight);
 }
 
 // A section's data rows from firstRow on, then its sum row right below them; the sum formulas only when the
-// section has rows. Gives the sum row.
-int32_t WriteSection(MainClass& report, host::IWorksheet& sheet, const Section& section, int32_t firstRow,
-                     const char* label, bool shading) {
+// section has rows.
+void WriteSection(MainClass& report, host::IWorksheet& sheet, const Section& section, int32_t firstRow,
+                  int32_t sumRow, const char* label, bool shading) {
   const int32_t count = section.table.Rows();
   for (int32_t i = 1; i <= count; ++i)
     WriteDataRow(sheet, SheetRow(int64_t{firstRow} + i - 1), Row16(i), section, shading);
-  const int32_t sumRow = SheetRow(int64_t{firstRow} + count);
   WriteSumLabel(sheet, sumRow, label);
   if (count > 0) WriteSumFormulas(report, sheet, sumRow, firstRow, SheetRow(int64_t{sumRow} - 1));
-  return sumRow;
 }
 
 // The billable rows: B and C carry the customer or the order, as the grouping has it.
@@ -210,36 +224,35 @@ Section BillableSection(host::TextTable& billable, const Columns& c, int16_t gro
 
 }  // namespace
 
-// Writes the block from its top row t = startRow + blockOffset down to its total row t + b + n + 7 and moves
-// the offset on by b + n + 10, leaving two empty rows. A failure leaves what was written and the offset as
-// it was.
+// Writes the block from its top row startRow + blockOffset down to its total row and moves the offset on
+// to where the next block begins. A failure leaves what was written and the offset as it was.
 void MainClass::p_WriteEmployeeBlock(host::IWorksheet& sheet, const std::string& employeeText,
                                      host::TextTable& billable, host::TextTable& nonBillable,
                                      const std::array<int16_t, 32>& weekdays, int32_t startRow,
                                      int32_t& blockOffset, bool shading, host::TextTable& billableInfo,
                                      host::TextTable& nonBillableInfo, int16_t grouping) {
   const Columns c = LookUpColumns(billableInfo, nonBillableInfo);
-  const int32_t t = SheetRow(int64_t{startRow} + blockOffset);
-  const int32_t b = billable.Rows();
-  const int32_t n = nonBillable.Rows();
+  const BlockRows rows{SheetRow(int64_t{startRow} + blockOffset), billable.Rows(), nonBillable.Rows()};
 
-  WriteBlockHeader(sheet, t, SheetRow(int64_t{t} + b + n + 5), employeeText, weekdays, grouping);
-  const int32_t last = SheetRow(int64_t{t} + b + n + 7);
-  WriteBlockFormats(sheet, t, last);
+  WriteBlockHeader(sheet, rows, employeeText, weekdays, grouping);
+  const int32_t last = SheetRow(rows.Total());
+  WriteBlockFormats(sheet, rows, last);
 
-  const int32_t s1 = WriteSection(*this, sheet, BillableSection(billable, c, grouping),
-                                  SheetRow(int64_t{t} + 3), "Sum Fakturerbart", shading);
-  WriteBar(sheet, SheetRow(int64_t{s1} + 1));
+  const int32_t billableSum = SheetRow(rows.BillableSum());
+  WriteSection(*this, sheet, BillableSection(billable, c, grouping), SheetRow(rows.FirstBillable()),
+               billableSum, "Sum Fakturerbart", shading);
+  WriteBar(sheet, SheetRow(rows.BillableBar()));
   const Section nonBillableSection{nonBillable,  c.nbActivityId, c.nbActivityName,
                                    std::nullopt, c.nbSumHours,   c.nbDay1};
-  const int32_t s2 = WriteSection(*this, sheet, nonBillableSection, SheetRow(int64_t{s1} + 2),
-                                  "Sum Ikke-Fakturerbart", shading);
-  WriteBar(sheet, SheetRow(int64_t{s2} + 1));
+  const int32_t nonBillableSum = SheetRow(rows.NonBillableSum());
+  WriteSection(*this, sheet, nonBillableSection, SheetRow(rows.FirstNonBillable()), nonBillableSum,
+               "Sum Ikke-Fakturerbart", shading);
+  WriteBar(sheet, SheetRow(rows.NonBillableBar()));
 
   WriteSumLabel(sheet, last, "Sum timer totalt");
-  WriteTotalFormulas(*this, sheet, last, s1, s2);
+  WriteTotalFormulas(*this, sheet, last, billableSum, nonBillableSum);
 
-  blockOffset = SheetRow(int64_t{blockOffset} + b + n + 10);
+  blockOffset = SheetRow(int64_t{blockOffset} + rows.Height());
 }
 
 }  // namespace velmoric

@@ -4,6 +4,7 @@
 #include "host/SelectionBuilder.h"
 #include "report/MainClass.h"
 #include "report/SheetCells.h"
+#include "report/SheetGeometry.h"
 #include "runtime/Conversions.h"
 #include "runtime/DateTime.h"
 #include "runtime/Strings.h"
@@ -33,7 +34,7 @@ struct MainClass::PassState {
   host::TextTable billable, billableInfo, nonBillable, nonBillableInfo;
   std::array<int16_t, 32> weekdays{};
   // Sheet rows are 32-bit (see SheetRow): the blocks of a large company run past row 32767.
-  int32_t startRow = 5;
+  int32_t startRow = report::kFirstBlockRow;
   int32_t blockOffset = 0;
 };
 
@@ -41,12 +42,13 @@ namespace {
 
 using report::CellOf;
 using report::FittedCellText;
+using report::kFirstColumn;
+using report::kTitleRow;
 using report::Next16;
 using report::RangeOf;
 using report::Row16;
 using report::SheetRow;
 
-constexpr int32_t kLastColumn = 35;
 constexpr const char* kActivityCriteria = "HourActivityType|HourActivity|Year|Month";
 
 // The selection component's calling convention sets its options afresh before every call.
@@ -63,6 +65,11 @@ struct Options {
 // The pass counts employees in 16 bits, as it counts rows.
 int16_t EmployeeCount(const host::TextTable& employees) {
   return Row16(employees.Rows());
+}
+
+// A column's width is set through its cell in the first row.
+void SetColumnWidth(host::IWorksheet& sheet, int32_t first, int32_t last, double width) {
+  RangeOf(sheet, 1, first, 1, last)->ColumnWidth(width);
 }
 
 }  // namespace
@@ -130,29 +137,31 @@ void MainClass::p_ReadEmployees(PassState& pass) {
 void MainClass::p_WriteHeading(PassState& pass) {
   host::IWorksheet& sheet = host::Require(pass.sheet);
   if (pass.grouping == 1) {
-    CellOf(sheet, 1, 1)->Value(runtime::Variant("Akkumulerte timer pr. ansatt/timeart/kunde/dag"));
+    CellOf(sheet, kTitleRow, kFirstColumn)
+        ->Value(runtime::Variant("Akkumulerte timer pr. ansatt/timeart/kunde/dag"));
   } else if (pass.grouping == 2) {
-    CellOf(sheet, 1, 1)->Value(runtime::Variant("Akkumulerte timer pr. ansatt/timeart/ordre/dag"));
+    CellOf(sheet, kTitleRow, kFirstColumn)
+        ->Value(runtime::Variant("Akkumulerte timer pr. ansatt/timeart/ordre/dag"));
   }
   Options o;
   const std::string description = pass.selection.GetDescription(
       "Employee|HourActivityType|HourActivity|Customer|Order|Year|Month", o.Flag(true));
-  CellOf(sheet, 3, 1)->Value(runtime::Variant("Utvalg: " + description));
+  CellOf(sheet, report::kSelectionRow, kFirstColumn)->Value(runtime::Variant("Utvalg: " + description));
 
-  std::shared_ptr<host::IRange> title = RangeOf(sheet, 1, 1, 1, 1);
+  std::shared_ptr<host::IRange> title = RangeOf(sheet, kTitleRow, kFirstColumn, kTitleRow, kFirstColumn);
   title->Font().Bold(true);
   title->Font().Size(14);
-  RangeOf(sheet, 1, 1, 1, 2)->ColumnWidth(7.5);
-  RangeOf(sheet, 1, 3, 1, 3)->ColumnWidth(18.5);
-  RangeOf(sheet, 1, 4, 1, 4)->ColumnWidth(9);
-  RangeOf(sheet, 1, 5, 1, kLastColumn)->ColumnWidth(5);
+  SetColumnWidth(sheet, kFirstColumn, report::kNumberColumn, 7.5);
+  SetColumnWidth(sheet, report::kNameColumn, report::kNameColumn, 18.5);
+  SetColumnWidth(sheet, report::kSumColumn, report::kSumColumn, 9);
+  SetColumnWidth(sheet, report::kFirstDayColumn, report::kLastColumn, 5);
 }
 
 // Day numbers past the month's end run on into the next month, so every one of the 31 columns has a weekday.
 void MainClass::p_FillWeekdays(PassState& pass) {
   pass.yearNumber = runtime::CInt(runtime::Variant(pass.year));
   pass.monthNumber = runtime::CInt(runtime::Variant(pass.month));
-  for (int16_t day = 1; day <= 31; day = Next16(day))
+  for (int16_t day = 1; day <= report::kDaysShown; day = Next16(day))
     pass.weekdays[day] = runtime::Weekday(runtime::DateSerial(pass.yearNumber, pass.monthNumber, day));
 }
 
@@ -229,7 +238,7 @@ bool MainClass::p_GetData() {
     p_RegisterCriteria(pass);
     p_ReadEmployees(pass);
     p_SendProgress(runtime::Variant(int16_t{2}));
-    pass.startRow = 5;
+    pass.startRow = report::kFirstBlockRow;
     p_WriteHeading(pass);
     p_FillWeekdays(pass);
     pass.blockOffset = 0;
