@@ -9,9 +9,10 @@
 
 #include "cli/Console.h"
 #include "cli/DemoCatalog.h"
+#include "cli/DemoWriter.h"
 #include "cli/OutputFile.h"
-#include "cli/SqliteWriter.h"
 #include "sqlite/Schema.h"
+#include "sqlite/SqliteWriter.h"
 #include "workbook/TemporaryFile.h"
 
 namespace velmoric::cli {
@@ -83,7 +84,7 @@ void WriteCustomers(DemoWriter& db, DemoRandom& random, int64_t& nameId) {
       order.Row({number, customer.number, customer.name, catalog::OrderComments()[k]});
       // One line per status; the third order's material is invoiced in a group and stays out of the costs.
       for (size_t a = 0; a < articles.size(); a += 2) {
-        const SqlValue grouped = k == 0 ? SqlValue(nullptr) : SqlValue(int64_t{k == 2 && a == 4 ? 7000 : 0});
+        const SqlValue grouped = k == 0 ? SqlValue() : SqlValue(int64_t{k == 2 && a == 4 ? 7000 : 0});
         line.Row({number, articles[a].number, double(5 + random.Below(40)), articles[a].cost,
                   customer.project, grouped});
       }
@@ -108,8 +109,8 @@ void WriteProjects(DemoWriter& db, DemoRandom& random) {
   const char* departments[] = {"Oslo", "Bergen", "Tromsø"};
   for (int64_t d = 0; d < 3; ++d)
     dimension.Row({int64_t{2}, 1001 + d, std::string("Avdeling ") + departments[d]});
-  ledger.Row({int64_t{3000}, nullptr, 12500.0});
-  ledger.Row({int64_t{6300}, nullptr, 8200.0});
+  ledger.Row({int64_t{3000}, SqlValue(), 12500.0});
+  ledger.Row({int64_t{6300}, SqlValue(), 8200.0});
 }
 
 void WriteActivities(DemoWriter& db) {
@@ -118,7 +119,7 @@ void WriteActivities(DemoWriter& db) {
   auto activity = db.Prepare(
       "INSERT INTO Activities (ActivityID, ActivityName, ActivityType, ToInvoice) VALUES (?, ?, ?, ?)");
   for (const auto& a : catalog::Activities()) {
-    activity.Row({a.id, a.name, a.type, a.toInvoice < 0 ? SqlValue(nullptr) : SqlValue(a.toInvoice)});
+    activity.Row({a.id, a.name, a.type, a.toInvoice < 0 ? SqlValue() : SqlValue(a.toInvoice)});
   }
 }
 
@@ -178,13 +179,13 @@ class TransactionWriter {
     const double hours = billing == catalog::Billing::Absence ? 7.5 : 0.5 * double(1 + random.Below(15));
     const int64_t typeRoll = random.Below(100);
     const SqlValue transType = typeRoll < 3    ? SqlValue(int64_t{5})
-                               : typeRoll < 13 ? SqlValue(nullptr)
+                               : typeRoll < 13 ? SqlValue()
                                                : SqlValue(int64_t{1});
     const int64_t id = ++summary.transactions;
     if (billing != catalog::Billing::Billable) {
-      const SqlValue customer = random.Chance(25) ? SqlValue(int64_t{0}) : SqlValue(nullptr);
-      main_.Row({id, catalog::kFirstEmployee + employee, activity.id, customer, nullptr, nullptr, date, hours,
-                 transType});
+      const SqlValue customer = random.Chance(25) ? SqlValue(int64_t{0}) : SqlValue();
+      main_.Row({id, catalog::kFirstEmployee + employee, activity.id, customer, SqlValue(), SqlValue(), date,
+                 hours, transType});
       return;
     }
     WriteBillable(random, employee, date, activity, hours, transType, id);
@@ -199,10 +200,9 @@ class TransactionWriter {
     // Each employee works mostly for three customers.
     const size_t c = static_cast<size_t>(employee * 5 + random.Below(3)) % customers.size();
     const int64_t orders = static_cast<int64_t>(catalog::OrderComments().size());
-    const SqlValue order = random.Chance(70)
-                               ? SqlValue(OrderNumber(c, static_cast<size_t>(random.Below(orders))))
-                               : SqlValue(nullptr);
-    const SqlValue project = random.Chance(80) ? SqlValue(customers[c].project) : SqlValue(nullptr);
+    const SqlValue order =
+        random.Chance(70) ? SqlValue(OrderNumber(c, static_cast<size_t>(random.Below(orders)))) : SqlValue();
+    const SqlValue project = random.Chance(80) ? SqlValue(customers[c].project) : SqlValue();
     main_.Row({id, catalog::kFirstEmployee + employee, activity.id, customers[c].number, order, project, date,
                hours, transType});
     const auto& articles = catalog::Articles();
@@ -240,13 +240,35 @@ DemoSummary WriteTransactions(DemoWriter& db, DemoRandom& random, const DemoOpti
   return writer.summary;
 }
 
+// The demo rows into a new SQLite file.
+class FileWriter : public DemoWriter {
+ public:
+  explicit FileWriter(sqlite::SqliteWriter& file) : file_(file) {}
+  Insert Prepare(const std::string& insertSql) override {
+    return Insert(std::make_unique<FileRows>(file_.Prepare(insertSql)));
+  }
+
+ private:
+  class FileRows : public Rows {
+   public:
+    explicit FileRows(std::unique_ptr<sqlite::SqliteWriter::Rows> rows) : rows_(std::move(rows)) {}
+    void Row(const std::vector<SqlValue>& values) override { rows_->Row(values); }
+
+   private:
+    std::unique_ptr<sqlite::SqliteWriter::Rows> rows_;
+  };
+
+  sqlite::SqliteWriter& file_;
+};
+
 DemoSummary WriteDemo(const std::string& path, const DemoOptions& options) {
-  SqliteWriter db(path);
+  sqlite::SqliteWriter db(path);
+  FileWriter rows(db);
   db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;");
   // The rows go into the bare tables; the indexes are made once they are in, which is much faster.
   db.Exec(sqlite::Schema::Tables());
   db.Exec("BEGIN");
-  const DemoSummary summary = WriteDemoRows(db, options);
+  const DemoSummary summary = WriteDemoRows(rows, options);
   db.Exec("COMMIT");
   db.Exec(sqlite::Schema::Indexes());
   db.Exec(options.schemaOnly ? "PRAGMA journal_mode=DELETE;" : "ANALYZE; PRAGMA journal_mode=DELETE;");

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
+
+#include "sqlite/SqlValue.h"
 
 // Where the demo generator writes its rows: a new SQLite file or a server database. Values are bound, never
 // spliced into statement text.
 namespace velmoric::cli {
 
-using SqlValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+using SqlValue = sqlite::SqlValue;
 
 class DemoWriter {
  public:

@@ -70,22 +70,7 @@ class ServerWriter : public DemoWriter {
   class ServerRows : public Rows {
    public:
     explicit ServerRows(odbc::BulkInsert& insert) : insert_(insert) {}
-    void Row(const std::vector<SqlValue>& values) override {
-      std::vector<sqlite::SqlValue> row;
-      row.reserve(values.size());
-      for (const SqlValue& value : values) {
-        std::visit(
-            [&row](const auto& v) {
-              if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::nullptr_t>) {
-                row.emplace_back(std::monostate{});
-              } else {
-                row.emplace_back(v);
-              }
-            },
-            value);
-      }
-      insert_.Row(std::move(row));
-    }
+    void Row(const std::vector<SqlValue>& values) override { insert_.Row(values); }
 
    private:
     odbc::BulkInsert& insert_;

@@ -5,9 +5,8 @@
 #include "sqlite/SqlTokens.h"
 
 namespace velmoric::sqlite {
-namespace {
 
-void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value) {
+void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value) {
   int rc = SQLITE_OK;
   if (const auto* whole = std::get_if<int64_t>(&value)) {
     rc = sqlite3_bind_int64(statement, index, *whole);
@@ -22,6 +21,8 @@ void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value
   }
   if (rc != SQLITE_OK) throw StatementError(sqlite3_errmsg(db));
 }
+
+namespace {
 
 // The value of the parameter at index by the name SQLite gives it: ?k (at index k) the numbered value, @name
 // the batch variable. A parameter takes the number after the largest one before it, so a name that stands
@@ -97,7 +98,8 @@ ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<S
                        const std::map<std::string, SqlValue>& variables) {
   ResetOnExit reset{statement};
   const int count = sqlite3_bind_parameter_count(statement);
-  for (int i = 1; i <= count; ++i) Bind(db, statement, i, ParameterValue(statement, i, numbered, variables));
+  for (int i = 1; i <= count; ++i)
+    BindValue(db, statement, i, ParameterValue(statement, i, numbered, variables));
   ResultSet result = EmptyResult(statement);
   const int columns = sqlite3_column_count(statement);
   int rc;

@@ -20,6 +20,10 @@ class StatementError : public std::runtime_error {
   explicit StatementError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// Binds value to the parameter at index (from 1) of the prepared statement; StatementError when SQLite
+// refuses it.
+void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value);
+
 // Binds the values (?k takes numbered[k - 1], @name the batch variable of that name in lower case), runs the
 // prepared statement to its end and gives all its rows. A parameter without a value is an error, never a
 // silent NULL. The statement is reset afterwards, so that it can be cached.

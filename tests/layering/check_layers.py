@@ -3,7 +3,9 @@
 The core (src/) is layered runtime -> host -> util -> data -> report, with db beside report; each folder may
 include only itself and the folders below it, and no platform header at all. A platform folder reaches the
 core through src/host only (the automation server also links the core it serves). The command line may
-include everything. Run with the repository's root as the only argument.
+include everything but sqlite3.h: the program speaks to SQLite through platform/sqlite alone (the tests and
+benchmarks, which read files back directly, are not checked). Run with the repository's root as the only
+argument.
 """
 
 import pathlib
@@ -34,6 +36,9 @@ PLATFORM_HEADERS = re.compile(
     r"oaidl|unknwn|dispex|unistd|fcntl|signal|pthread|termios|sys/.*)\.h$"
 )
 
+# Folders that must reach SQLite through platform/sqlite.
+SQLITE_THROUGH_PLATFORM = ["src", "platform", "cli"]
+
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
 
@@ -57,9 +62,19 @@ def violations(root: pathlib.Path):
                     yield f"{where}: {folder} may include only {sorted(allowed)}"
 
 
+def raw_sqlite(root: pathlib.Path):
+    for folder in SQLITE_THROUGH_PLATFORM:
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in {".h", ".cpp"} or path.parent == root / "platform/sqlite":
+                continue
+            text = path.read_text(encoding="utf-8", errors="replace")
+            if ("<", "sqlite3.h") in INCLUDE.findall(text):
+                yield f"{path.relative_to(root)}: <sqlite3.h>: only platform/sqlite speaks to SQLite directly"
+
+
 def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
-    found = list(violations(root))
+    found = list(violations(root)) + list(raw_sqlite(root))
     for line in found:
         print(line)
     print(f"{'FAILED' if found else 'ok'}: {len(found)} forbidden includes")

@@ -1,29 +1,26 @@
-#include "cli/SqliteWriter.h"
+#include "sqlite/SqliteWriter.h"
 
 #include <sqlite3.h>
 
 #include <stdexcept>
 
-namespace velmoric::cli {
+#include "sqlite/RunStatement.h"
+
+namespace velmoric::sqlite {
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
   throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
 }
 
-void Bind(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value) {
-  int rc = SQLITE_OK;
-  if (std::holds_alternative<std::nullptr_t>(value)) {
-    rc = sqlite3_bind_null(statement, index);
-  } else if (const auto* number = std::get_if<int64_t>(&value)) {
-    rc = sqlite3_bind_int64(statement, index, *number);
-  } else if (const auto* real = std::get_if<double>(&value)) {
-    rc = sqlite3_bind_double(statement, index, *real);
-  } else {
-    const std::string& text = std::get<std::string>(value);
-    rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+void BindRow(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& values) {
+  for (size_t i = 0; i < values.size(); ++i) {
+    try {
+      BindValue(db, statement, static_cast<int>(i + 1), values[i]);
+    } catch (const StatementError&) {
+      Fail(db, "cannot bind a value");
+    }
   }
-  if (rc != SQLITE_OK) Fail(db, "cannot bind a value");
 }
 
 }  // namespace
@@ -49,18 +46,18 @@ void SqliteWriter::Exec(const std::string& sql) {
   }
 }
 
-SqliteWriter::SqliteRows::SqliteRows(sqlite3* db, const std::string& sql) : db_(db) {
+SqliteWriter::Rows::Rows(sqlite3* db, const std::string& sql) : db_(db) {
   if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
     Fail(db_, "cannot prepare \"" + sql + "\"");
   }
 }
 
-SqliteWriter::SqliteRows::~SqliteRows() {
+SqliteWriter::Rows::~Rows() {
   sqlite3_finalize(statement_);
 }
 
-void SqliteWriter::SqliteRows::Row(const std::vector<SqlValue>& values) {
-  for (size_t i = 0; i < values.size(); ++i) Bind(db_, statement_, static_cast<int>(i + 1), values[i]);
+void SqliteWriter::Rows::Row(const std::vector<SqlValue>& values) {
+  BindRow(db_, statement_, values);
   const int rc = sqlite3_step(statement_);
   const std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
   sqlite3_reset(statement_);
@@ -68,4 +65,4 @@ void SqliteWriter::SqliteRows::Row(const std::vector<SqlValue>& values) {
   if (rc != SQLITE_DONE) throw std::runtime_error("cannot insert a row: " + message);
 }
 
-}  // namespace velmoric::cli
+}  // namespace velmoric::sqlite
