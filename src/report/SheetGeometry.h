@@ -9,8 +9,8 @@
 namespace velmoric::report {
 
 inline constexpr int32_t kFirstColumn = 1;  // A: headings, labels and the activity
-inline constexpr int32_t kNumberColumn =
-    2;                                     // B: the customer's or the order's number, or the activity's name
+// B: the customer's or the order's number, or the activity's name
+inline constexpr int32_t kNumberColumn = 2;
 inline constexpr int32_t kNameColumn = 3;  // C: the customer's or the order's name
 inline constexpr int32_t kSumColumn = 4;   // D: the month's sum
 inline constexpr int32_t kDaysShown = 31;
