@@ -2,11 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <stdexcept>
 #include <string>
 
+#include "fakes/SqliteFile.h"
 #include "fakes/TempFolder.h"
 
 namespace velmoric::sqlite {
@@ -16,21 +16,7 @@ using ::testing::HasSubstr;
 
 // Every row of a query as "a|b|...", rows joined by ";", read straight from the file.
 std::string Query(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* statement = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  std::string result;
-  while (statement && sqlite3_step(statement) == SQLITE_ROW) {
-    if (!result.empty()) result += ";";
-    for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-      const unsigned char* text = sqlite3_column_text(statement, c);
-      result += (c ? "|" : "") + std::string(text ? reinterpret_cast<const char*>(text) : "NULL");
-    }
-  }
-  sqlite3_finalize(statement);
-  sqlite3_close(db);
-  return result;
+  return fakes::QueryFile(path, sql, ";");
 }
 
 // The message of the std::runtime_error that action raises; empty when it raises none.
