@@ -8,23 +8,10 @@
 namespace velmoric::odbc {
 namespace {
 
-// The numbers the host's database object raises its errors with, as the embedded host does.
-constexpr int32_t kProviderError = -2147467259;  // a statement failed: the description is the driver's
-constexpr int32_t kNotCapable = 3251;            // an operation this database object does not offer
-constexpr int32_t kItemNotFound = 3265;          // no column of the requested name
-constexpr int32_t kSetClosed = 3704;             // the set name is not open
-constexpr int32_t kSchemaTables = 20;
+using sqlite::kNotCapable;
+using sqlite::kProviderError;
+using sqlite::kSchemaTables;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
-
-runtime::Variant VariantOf(const sqlite::SqlValue& value) {
-  if (const auto* whole = std::get_if<int64_t>(&value)) {
-    if (*whole >= INT32_MIN && *whole <= INT32_MAX) return runtime::Variant(static_cast<int32_t>(*whole));
-    return runtime::Variant(static_cast<double>(*whole));
-  }
-  if (const auto* real = std::get_if<double>(&value)) return runtime::Variant(*real);
-  if (std::holds_alternative<std::monostate>(value)) return runtime::Variant::Null();
-  return runtime::Variant(sqlite::ValueText(value));
-}
 
 // The ODBC table list under the names the embedded host gives its columns.
 sqlite::ResultSet TableList(const sqlite::ResultSet& odbc) {
@@ -74,7 +61,7 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
 }
 
 OdbcDatabase::~OdbcDatabase() {
-  sets_.clear();
+  ForgetAll();
   statement_ = Handle();
   if (connected_) {
     // A read-only run has nothing to keep; a writable one commits statement by statement or explicitly.
@@ -166,63 +153,12 @@ sqlite::ResultSet OdbcDatabase::QueryNative(const std::string& sql) {
   return Run(sql);
 }
 
-sqlite::ResultSet& OdbcDatabase::OpenSet(const std::string& setName) {
-  const auto found = sets_.find(setName);
-  if (found == sets_.end())
-    throw runtime::Error(kSetClosed, "The result set \"" + setName + "\" is not open.");
-  return *found->second;
+std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
+  return ResolveDatabaseNames(sql, dialect_, schemas_);
 }
 
-bool OdbcDatabase::RunSql(const std::string& sql, const std::string& setName) {
-  sets_.erase(setName);
-  try {
-    sets_[setName] = std::make_unique<sqlite::ResultSet>(RunComponent(sql));
-    return true;
-  } catch (const std::runtime_error& e) {
-    error_ = Clean(e.what());
-    return false;
-  }
-}
-
-std::string OdbcDatabase::m_error() const {
-  return error_;
-}
-
-std::string OdbcDatabase::getString(const std::string& setName, const std::string& columnSeparator,
-                                    const std::string& rowSeparator,
-                                    const std::optional<runtime::Variant>& start, int32_t count) {
-  return OpenSet(setName).TextFrom(setName, columnSeparator, rowSeparator, start, count);
-}
-
-void OdbcDatabase::CloseRS(const std::string& setName) {
-  sets_.erase(setName);
-}
-
-void OdbcDatabase::MoveFirst(const std::string& setName) {
-  OpenSet(setName).position = 1;
-}
-
-runtime::Variant OdbcDatabase::getBookmark(const std::string& setName) {
-  return runtime::Variant(OpenSet(setName).position);
-}
-
-int32_t OdbcDatabase::Count(const std::string& setName) {
-  return OpenSet(setName).Rows();
-}
-
-bool OdbcDatabase::fieldsInRS(const std::string& setName, std::vector<std::string>& names) {
-  const auto found = sets_.find(setName);
-  if (found == sets_.end()) {
-    error_ = "The result set \"" + setName + "\" is not open.";
-    return false;
-  }
-  names = found->second->Names();
-  return true;
-}
-
-std::optional<host::FieldInfo> OdbcDatabase::getFieldInfo(const std::string& fieldName,
-                                                          const std::string& setName) {
-  return OpenSet(setName).FieldInfo(fieldName);
+std::string OdbcDatabase::Reason(const std::string& what) const {
+  return Clean(what);
 }
 
 std::string OdbcDatabase::schemaInfo(int32_t kind) {
@@ -231,47 +167,19 @@ std::string OdbcDatabase::schemaInfo(int32_t kind) {
                          "Schema kind " + std::to_string(kind) + " is not offered; 20 lists the tables.");
   }
   const std::string setName = "$schema20";
-  sets_.erase(setName);
+  Forget(setName);
   std::basic_string<SQLWCHAR> types = Wide("TABLE,VIEW");
   try {
     statement_.Check(SQLTablesW(statement_.get(), nullptr, 0, nullptr, 0, nullptr, 0, types.data(),
                                 static_cast<SQLSMALLINT>(types.size())),
                      "");
-    sets_[setName] = std::make_unique<sqlite::ResultSet>(TableList(ReadResult(statement_)));
+    Keep(setName, TableList(ReadResult(statement_)));
   } catch (const OdbcError& e) {
     SQLFreeStmt(statement_.get(), SQL_CLOSE);
     if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
-    error_ = Clean(e.what());
-    throw runtime::Error(kProviderError, error_);
+    Fail(e.what());
   }
   return setName;
-}
-
-std::string OdbcDatabase::Execute(std::string& sql) {
-  const std::string setName = "$execute" + std::to_string(++executed_);
-  try {
-    sql = ResolveDatabaseNames(sql, dialect_, schemas_);
-    sets_[setName] = std::make_unique<sqlite::ResultSet>(RunComponent(sql));
-  } catch (const std::runtime_error& e) {
-    error_ = Clean(e.what());
-    throw runtime::Error(kProviderError, error_);
-  }
-  return setName;
-}
-
-runtime::Variant OdbcDatabase::GetSql(const std::string& sql, const std::string& field,
-                                      const runtime::Variant& def) {
-  sqlite::ResultSet result;
-  try {
-    result = RunComponent(sql);
-  } catch (const std::runtime_error& e) {
-    error_ = Clean(e.what());
-    throw runtime::Error(kProviderError, error_);
-  }
-  const std::optional<std::size_t> column = result.ColumnNamed(field);
-  if (!column) throw runtime::Error(kItemNotFound, "The query has no column \"" + field + "\".");
-  if (result.Rows() == 0 || std::holds_alternative<std::monostate>(result.Cell(1, *column))) return def;
-  return VariantOf(result.Cell(1, *column));
 }
 
 }  // namespace velmoric::odbc

@@ -14,6 +14,7 @@
 #include "odbc/PreparedStatements.h"
 #include "odbc/ServerDialect.h"
 #include "sqlite/ResultSet.h"
+#include "sqlite/ResultSetStore.h"
 
 // The host's database object over one ODBC connection to a server database. The component's statements
 // reach the driver as the server's dialect wants them (see ServerDialect); results are read into memory
@@ -43,7 +44,7 @@ class ConnectError : public std::runtime_error {
 
 // Failures: an operation with a Boolean result returns false and leaves the driver's diagnostics in
 // m_error(); one without raises a runtime::Error carrying them, or naming the set that is not open.
-class OdbcDatabase : public host::IDatabase {
+class OdbcDatabase : public sqlite::ResultSetStore {
  public:
   // Raises ConnectError.
   explicit OdbcDatabase(const ConnectionOptions& options);
@@ -51,27 +52,10 @@ class OdbcDatabase : public host::IDatabase {
   OdbcDatabase(const OdbcDatabase&) = delete;
   OdbcDatabase& operator=(const OdbcDatabase&) = delete;
 
-  // host::IDatabase, as the embedded host offers it: RunSql replaces a set of the same name and closes the
-  // name after a failure; the bookmark is a row number from 1; getFieldInfo's DataType is the driver's type
-  // name; schemaInfo(20) lists the tables and views (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE);
-  // Execute hands back sql with each prefix resolved; GetSql gives def when there is no row or the value is
-  // NULL.
-  bool RunSql(const std::string& sql, const std::string& setName) override;
-  std::string m_error() const override;
-  std::string getString(const std::string& setName, const std::string& columnSeparator,
-                        const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
-                        int32_t count) override;
-  void CloseRS(const std::string& setName) override;
-  void MoveFirst(const std::string& setName) override;
-  runtime::Variant getBookmark(const std::string& setName) override;
-  int32_t Count(const std::string& setName) override;
-  bool fieldsInRS(const std::string& setName, std::vector<std::string>& names) override;
-  std::optional<host::FieldInfo> getFieldInfo(const std::string& fieldName,
-                                              const std::string& setName) override;
+  // host::IDatabase, as the embedded host offers it (the result sets: see sqlite::ResultSetStore):
+  // getFieldInfo's DataType is the driver's type name; schemaInfo(20) lists the tables and views
+  // (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE); Execute hands back sql with each prefix resolved.
   std::string schemaInfo(int32_t kind) override;
-  std::string Execute(std::string& sql) override;
-  runtime::Variant GetSql(const std::string& sql, const std::string& field,
-                          const runtime::Variant& def) override;
 
   ServerDialect Dialect() const { return dialect_; }
   // How messages name the server ("host:port", "DSN name").
@@ -98,8 +82,10 @@ class OdbcDatabase : public host::IDatabase {
  private:
   sqlite::ResultSet Run(const std::string& nativeSql);
   // A component statement: adapted, and on PostgreSQL run through a prepared statement of its shape.
-  sqlite::ResultSet RunComponent(const std::string& sql);
-  sqlite::ResultSet& OpenSet(const std::string& setName);
+  sqlite::ResultSet RunComponent(const std::string& sql) override;
+  std::string ResolveNames(const std::string& sql) const override;
+  // The driver's message, never with the password in it.
+  std::string Reason(const std::string& what) const override;
   std::string Clean(const std::string& text) const;
   void EnterReadOnly();
   std::string Info(SQLUSMALLINT what) const;
@@ -115,9 +101,6 @@ class OdbcDatabase : public host::IDatabase {
   std::string server_;
   std::string password_;
   std::unique_ptr<PreparedStatements> prepared_;
-  std::map<std::string, std::unique_ptr<sqlite::ResultSet>> sets_;
-  std::string error_;
-  int32_t executed_ = 0;
 };
 
 }  // namespace velmoric::odbc

@@ -54,16 +54,9 @@ std::string AdaptedText(const ParameterizedStatement& statement,
   return text;
 }
 
-// The numbers the host's database object raises its errors with.
-constexpr int32_t kProviderError = -2147467259;  // a statement failed: the description is the database's
-constexpr int32_t kNotCapable = 3251;            // an operation this database object does not offer
-constexpr int32_t kItemNotFound = 3265;          // no column of the requested name
-constexpr int32_t kSetClosed = 3704;             // the set name is not open
-
 // A report runs some 1000 statements of a few shapes; these stay prepared, and their translations kept.
 constexpr std::size_t kCachedStatements = 32;
 constexpr std::size_t kCachedShapes = 16;
-constexpr int32_t kSchemaTables = 20;
 
 const std::vector<std::string>& StandardPrefixes() {
   static const std::vector<std::string> prefixes = {"c", "t", "ty", "y"};
@@ -77,16 +70,6 @@ bool IsPlainName(const std::string& name) {
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
   }
   return true;
-}
-
-runtime::Variant VariantOf(const SqlValue& value) {
-  if (const auto* whole = std::get_if<int64_t>(&value)) {
-    if (*whole >= INT32_MIN && *whole <= INT32_MAX) return runtime::Variant(static_cast<int32_t>(*whole));
-    return runtime::Variant(static_cast<double>(*whole));
-  }
-  if (const auto* real = std::get_if<double>(&value)) return runtime::Variant(*real);
-  if (std::holds_alternative<std::monostate>(value)) return runtime::Variant::Null();
-  return runtime::Variant(ValueText(value));
 }
 
 // SQLite reads a statement up to its first NUL, so whatever follows one would be dropped without a word.
@@ -171,7 +154,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
 
 SqliteDatabase::~SqliteDatabase() {
   statements_.reset();
-  sets_.clear();
+  ForgetAll();
   sqlite3_close(db_);
 }
 
@@ -270,63 +253,12 @@ ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {
   return RunStatement(db_, prepared, {}, {});
 }
 
-ResultSet& SqliteDatabase::OpenSet(const std::string& setName) {
-  const auto found = sets_.find(setName);
-  if (found == sets_.end())
-    throw runtime::Error(kSetClosed, "The result set \"" + setName + "\" is not open.");
-  return *found->second;
+ResultSet SqliteDatabase::RunComponent(const std::string& sql) {
+  return Query(sql);
 }
 
-bool SqliteDatabase::RunSql(const std::string& sql, const std::string& setName) {
-  sets_.erase(setName);
-  try {
-    sets_[setName] = std::make_unique<ResultSet>(Query(sql));
-    return true;
-  } catch (const std::runtime_error& e) {
-    error_ = e.what();
-    return false;
-  }
-}
-
-std::string SqliteDatabase::m_error() const {
-  return error_;
-}
-
-std::string SqliteDatabase::getString(const std::string& setName, const std::string& columnSeparator,
-                                      const std::string& rowSeparator,
-                                      const std::optional<runtime::Variant>& start, int32_t count) {
-  return OpenSet(setName).TextFrom(setName, columnSeparator, rowSeparator, start, count);
-}
-
-void SqliteDatabase::CloseRS(const std::string& setName) {
-  sets_.erase(setName);
-}
-
-void SqliteDatabase::MoveFirst(const std::string& setName) {
-  OpenSet(setName).position = 1;
-}
-
-runtime::Variant SqliteDatabase::getBookmark(const std::string& setName) {
-  return runtime::Variant(OpenSet(setName).position);
-}
-
-int32_t SqliteDatabase::Count(const std::string& setName) {
-  return OpenSet(setName).Rows();
-}
-
-bool SqliteDatabase::fieldsInRS(const std::string& setName, std::vector<std::string>& names) {
-  const auto found = sets_.find(setName);
-  if (found == sets_.end()) {
-    error_ = "The result set \"" + setName + "\" is not open.";
-    return false;
-  }
-  names = found->second->Names();
-  return true;
-}
-
-std::optional<host::FieldInfo> SqliteDatabase::getFieldInfo(const std::string& fieldName,
-                                                            const std::string& setName) {
-  return OpenSet(setName).FieldInfo(fieldName);
+std::string SqliteDatabase::ResolveNames(const std::string& sql) const {
+  return ResolvePrefixes(sql, dialect_);
 }
 
 // One query over the schema table of every file: the main one and the attached ones.
@@ -336,7 +268,7 @@ std::string SqliteDatabase::schemaInfo(int32_t kind) {
                          "Schema kind " + std::to_string(kind) + " is not offered; 20 lists the tables.");
   }
   const std::string setName = "$schema20";
-  sets_.erase(setName);
+  Forget(setName);
   try {
     std::string sql;
     const ResultSet files =
@@ -349,39 +281,11 @@ std::string SqliteDatabase::schemaInfo(int32_t kind) {
           "WHEN name LIKE 'sqlite~_%' ESCAPE '~' THEN 'SYSTEM TABLE' ELSE 'TABLE' END AS TABLE_TYPE FROM " +
           QuoteName(schema) + ".sqlite_schema WHERE type IN ('table', 'view')";
     }
-    sets_[setName] = std::make_unique<ResultSet>(QueryNative(sql + " ORDER BY 1, 3"));
+    Keep(setName, QueryNative(sql + " ORDER BY 1, 3"));
   } catch (const std::runtime_error& e) {
-    error_ = e.what();
-    throw runtime::Error(kProviderError, e.what());
+    Fail(e.what());
   }
   return setName;
-}
-
-std::string SqliteDatabase::Execute(std::string& sql) {
-  const std::string setName = "$execute" + std::to_string(++executed_);
-  try {
-    sql = ResolvePrefixes(sql, dialect_);
-    sets_[setName] = std::make_unique<ResultSet>(Query(sql));
-  } catch (const std::runtime_error& e) {
-    error_ = e.what();
-    throw runtime::Error(kProviderError, e.what());
-  }
-  return setName;
-}
-
-runtime::Variant SqliteDatabase::GetSql(const std::string& sql, const std::string& field,
-                                        const runtime::Variant& def) {
-  ResultSet result;
-  try {
-    result = Query(sql);
-  } catch (const std::runtime_error& e) {
-    error_ = e.what();
-    throw runtime::Error(kProviderError, e.what());
-  }
-  const std::optional<std::size_t> column = result.ColumnNamed(field);
-  if (!column) throw runtime::Error(kItemNotFound, "The query has no column \"" + field + "\".");
-  if (result.Rows() == 0 || std::holds_alternative<std::monostate>(result.Cell(1, *column))) return def;
-  return VariantOf(result.Cell(1, *column));
 }
 
 void SqliteDatabase::ExecScript(const std::string& sqliteSql) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "host/HostServices.h"
 #include "runtime/Error.h"
 #include "sqlite/Dialect.h"
+#include "sqlite/ResultSetStore.h"
 
 struct sqlite3;
 
@@ -20,7 +20,6 @@ struct sqlite3;
 namespace velmoric::sqlite {
 
 class OnePassDays;
-class ResultSet;
 class StatementCache;
 class TranslationCache;
 
@@ -55,7 +54,7 @@ class AccessError : public runtime::Error {
 // Failures: an operation with a Boolean result returns false and leaves SQLite's reason (or the dialect's)
 // in m_error(); one without raises a runtime::Error whose description says what went wrong, for instance a
 // set name that is not open.
-class SqliteDatabase : public host::IDatabase {
+class SqliteDatabase : public ResultSetStore {
  public:
   // Raises runtime::Error with SQLite's message when the file cannot be opened or a file not attached
   // (AccessError when a file cannot be read for one of the causes AccessError names).
@@ -64,29 +63,11 @@ class SqliteDatabase : public host::IDatabase {
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  // host::IDatabase. RunSql replaces a set of the same name; after a failure the name is closed, so that no
-  // earlier result passes for the failed one. getString without start reads from the first row; the
-  // bookmark is a row number from 1. getFieldInfo's DataType is the column's declared type (INTEGER, REAL,
-  // TEXT, ...) or, for a computed column, the kind of its first value. schemaInfo(20) lists the tables and
-  // views (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE). Execute hands back sql with each
-  // prefix..Table resolved to the schema's name ("main" for the main file). GetSql gives def when there is
-  // no row or the value is NULL.
-  bool RunSql(const std::string& sql, const std::string& setName) override;
-  std::string m_error() const override;
-  std::string getString(const std::string& setName, const std::string& columnSeparator,
-                        const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
-                        int32_t count) override;
-  void CloseRS(const std::string& setName) override;
-  void MoveFirst(const std::string& setName) override;
-  runtime::Variant getBookmark(const std::string& setName) override;
-  int32_t Count(const std::string& setName) override;
-  bool fieldsInRS(const std::string& setName, std::vector<std::string>& names) override;
-  std::optional<host::FieldInfo> getFieldInfo(const std::string& fieldName,
-                                              const std::string& setName) override;
+  // host::IDatabase (the result sets: see ResultSetStore). getFieldInfo's DataType is the column's
+  // declared type (INTEGER, REAL, TEXT, ...) or, for a computed column, the kind of its first value.
+  // schemaInfo(20) lists the tables and views (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE). Execute
+  // hands back sql with each prefix..Table resolved to the schema's name ("main" for the main file).
   std::string schemaInfo(int32_t kind) override;
-  std::string Execute(std::string& sql) override;
-  runtime::Variant GetSql(const std::string& sql, const std::string& field,
-                          const runtime::Variant& def) override;
 
   // The SQLite text a SQL Server statement runs as (the query of a batch), for logs and diagnosis. Raises
   // runtime::Error when it cannot be translated.
@@ -109,9 +90,10 @@ class SqliteDatabase : public host::IDatabase {
   sqlite3* Handle() const { return db_; }
 
  private:
+  ResultSet RunComponent(const std::string& sql) override;
+  std::string ResolveNames(const std::string& sql) const override;
   ResultSet Query(const std::string& sql);
   ResultSet QueryNative(const std::string& sqliteSql);
-  ResultSet& OpenSet(const std::string& setName);
   void Attach(const std::map<std::string, std::string>& attachments);
   static int BusyWait(void* self, int count);
 
@@ -125,10 +107,7 @@ class SqliteDatabase : public host::IDatabase {
   std::unique_ptr<TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;
   std::unique_ptr<OnePassDays> onePass_;  // nothing when off
-  std::map<std::string, std::unique_ptr<ResultSet>> sets_;
-  std::string error_;
   AdaptedLog adaptedLog_;
-  int32_t executed_ = 0;
 };
 
 }  // namespace velmoric::sqlite
