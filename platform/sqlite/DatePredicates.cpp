@@ -142,4 +142,35 @@ std::vector<DateTerm> MatchDateConjunction(const std::vector<Token>& tokens, std
   return terms;
 }
 
+std::string FoldDateTerms(const std::vector<DateTerm>& terms, const DateTermWriter& write) {
+  std::vector<std::string> parts;
+  std::vector<bool> done(terms.size(), false);
+  for (std::size_t first = 0; first < terms.size(); ++first) {
+    if (done[first]) continue;
+    std::vector<std::size_t> group;
+    DateConstraints constraints;
+    for (std::size_t k = first; k < terms.size(); ++k) {
+      if (done[k] || terms[k].column != terms[first].column) continue;
+      done[k] = true;
+      group.push_back(k);
+      PartInterval& part = terms[k].part == DatePart::Year    ? constraints.year
+                           : terms[k].part == DatePart::Month ? constraints.month
+                                                              : constraints.day;
+      part.Intersect(terms[k].low, terms[k].high);
+    }
+    const std::optional<DateRange> range = FoldDateConstraints(constraints);
+    if (range) parts.push_back(write.range(write.column(terms[first]), *range));
+    for (std::size_t k : group) {
+      const DatePart part = terms[k].part;
+      const bool covered =
+          range && (part == DatePart::Year || (part == DatePart::Month && range->coversMonth) ||
+                    (part == DatePart::Day && range->coversDay));
+      if (!covered) parts.push_back(write.unchanged(terms[k]));
+    }
+  }
+  std::string text;
+  for (const std::string& part : parts) text += (text.empty() ? "" : " AND ") + part;
+  return text;
+}
+
 }  // namespace velmoric::sqlite

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "sqlite/DateRange.h"
 #include "sqlite/SqlTokens.h"
 
 // Recognises comparisons of DATEPART(YEAR|MONTH|DAY, column) with whole numbers that stand together in a
@@ -30,5 +32,17 @@ struct DateTerm {
 // caller makes sure that no operator stronger than AND stands before index.
 std::vector<DateTerm> MatchDateConjunction(const std::vector<Token>& tokens, std::size_t index,
                                            std::size_t end);
+
+// How a dialect writes what FoldDateTerms puts together: a term's column, a term left as it stands (both
+// translated), and the comparison of a column with a range of dates.
+struct DateTermWriter {
+  std::function<std::string(const DateTerm& term)> column;
+  std::function<std::string(const DateTerm& term)> unchanged;
+  std::function<std::string(const std::string& column, const DateRange& range)> range;
+};
+
+// The terms of each column folded into one range of dates, plus those the range does not cover, joined by
+// AND.
+std::string FoldDateTerms(const std::vector<DateTerm>& terms, const DateTermWriter& write);
 
 }  // namespace velmoric::sqlite

@@ -446,39 +446,14 @@ std::size_t Rewriter::DateConjunction(State& s, std::size_t i) const {
 
 // The terms of each column folded into one range of dates, plus those the range does not cover.
 std::string Rewriter::FoldedTerms(const std::vector<DateTerm>& terms) const {
-  std::vector<std::string> parts;
-  std::vector<bool> done(terms.size(), false);
-  for (std::size_t first = 0; first < terms.size(); ++first) {
-    if (done[first]) continue;
-    std::vector<std::size_t> group;
-    DateConstraints constraints;
-    for (std::size_t k = first; k < terms.size(); ++k) {
-      if (done[k] || terms[k].column != terms[first].column) continue;
-      done[k] = true;
-      group.push_back(k);
-      PartInterval& part = terms[k].part == DatePart::Year    ? constraints.year
-                           : terms[k].part == DatePart::Month ? constraints.month
-                                                              : constraints.day;
-      part.Intersect(terms[k].low, terms[k].high);
-    }
-    const std::optional<DateRange> range = FoldDateConstraints(constraints);
-    if (range) {
-      const std::string column = Translate(terms[first].columnBegin, terms[first].columnEnd, false);
-      parts.push_back(range->to ? "(" + column + " >= '" + range->from + "' AND " + column + " < '" +
-                                      *range->to + "')"
-                                : column + " >= '" + range->from + "'");
-    }
-    for (std::size_t k : group) {
-      const DatePart part = terms[k].part;
-      const bool covered =
-          range && (part == DatePart::Year || (part == DatePart::Month && range->coversMonth) ||
-                    (part == DatePart::Day && range->coversDay));
-      if (!covered) parts.push_back(Translate(terms[k].begin, terms[k].end, false));
-    }
-  }
-  std::string text;
-  for (const std::string& part : parts) text += (text.empty() ? "" : " AND ") + part;
-  return text;
+  DateTermWriter write;
+  write.column = [this](const DateTerm& term) { return Translate(term.columnBegin, term.columnEnd, false); };
+  write.unchanged = [this](const DateTerm& term) { return Translate(term.begin, term.end, false); };
+  write.range = [](const std::string& column, const DateRange& range) {
+    return range.to ? "(" + column + " >= '" + range.from + "' AND " + column + " < '" + *range.to + "')"
+                    : column + " >= '" + range.from + "'";
+  };
+  return FoldDateTerms(terms, write);
 }
 
 }  // namespace
