@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "host/HostServices.h"
+#include "host/DatabaseDecorator.h"
 
 // A database object that writes every statement it is given to a log before passing it on, exactly as the
 // caller sent it (line ends and all, before the database adapts its dialect), each statement followed by a
@@ -13,24 +13,13 @@
 // returns false with the reason in m_error, Execute and GetSql raise it.
 namespace velmoric::cli {
 
-class LoggingDatabase : public host::IDatabase {
+class LoggingDatabase : public host::DatabaseDecorator {
  public:
   // The log stream must outlive this object.
   LoggingDatabase(std::shared_ptr<host::IDatabase> inner, std::ostream& log);
 
   bool RunSql(const std::string& sql, const std::string& setName) override;
   std::string m_error() const override;
-  std::string getString(const std::string& setName, const std::string& columnSeparator,
-                        const std::string& rowSeparator, const std::optional<runtime::Variant>& start,
-                        int32_t count) override;
-  void CloseRS(const std::string& setName) override;
-  void MoveFirst(const std::string& setName) override;
-  runtime::Variant getBookmark(const std::string& setName) override;
-  int32_t Count(const std::string& setName) override;
-  bool fieldsInRS(const std::string& setName, std::vector<std::string>& names) override;
-  std::optional<host::FieldInfo> getFieldInfo(const std::string& fieldName,
-                                              const std::string& setName) override;
-  std::string schemaInfo(int32_t kind) override;
   std::string Execute(std::string& sql) override;
   runtime::Variant GetSql(const std::string& sql, const std::string& field,
                           const runtime::Variant& def) override;
@@ -38,7 +27,6 @@ class LoggingDatabase : public host::IDatabase {
  private:
   bool Log(const std::string& sql);
 
-  std::shared_ptr<host::IDatabase> inner_;
   std::ostream& log_;
   std::string logError_;  // why the log could not be written; "" while it can
 };
