@@ -1,19 +1,10 @@
 #include "odbc/ServerDialect.h"
 
-#include <algorithm>
-
 #include "postgres/PostgresDialect.h"
 #include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 // prefix..Table -> schema.Table, token by token, so that nothing inside literals or comments changes.
 std::string SchemaQualified(std::string_view sql, const SchemaMap& schemas) {
@@ -21,9 +12,8 @@ std::string SchemaQualified(std::string_view sql, const SchemaMap& schemas) {
   std::string out;
   out.reserve(sql.size());
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const bool prefixed = i + 3 < tokens.size() && tokens[i].kind == sqlite::TokenKind::Identifier &&
-                          sqlite::IsSymbol(tokens[i + 1], ".") && sqlite::IsSymbol(tokens[i + 2], ".") &&
-                          sqlite::IsNameToken(tokens[i + 3]);
+    const bool prefixed = tokens[i].kind == sqlite::TokenKind::Identifier &&
+                          sqlite::PrefixedTable(tokens, i, tokens.size()) != sqlite::npos;
     if (!prefixed) {
       out += tokens[i].text;
       continue;
@@ -40,7 +30,7 @@ std::string SchemaQualified(std::string_view sql, const SchemaMap& schemas) {
 }  // namespace
 
 std::optional<ServerDialect> DialectNamed(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = sqlite::LowerAscii(name);
   if (lower == "sqlserver") return ServerDialect::SqlServer;
   if (lower == "postgresql") return ServerDialect::PostgreSql;
   return std::nullopt;
@@ -51,7 +41,7 @@ std::string DialectName(ServerDialect dialect) {
 }
 
 ServerDialect InferDialect(std::string_view dbmsName, std::string_view driverName) {
-  const std::string names = Lower(dbmsName) + " " + Lower(driverName);
+  const std::string names = sqlite::LowerAscii(dbmsName) + " " + sqlite::LowerAscii(driverName);
   if (names.find("postgres") != std::string::npos || names.find("psqlodbc") != std::string::npos)
     return ServerDialect::PostgreSql;
   return ServerDialect::SqlServer;

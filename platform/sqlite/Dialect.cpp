@@ -22,20 +22,10 @@ std::string NameText(const Token& t) {
   return t.kind == TokenKind::Quoted ? QuoteName(NameValue(t)) : std::string(t.text);
 }
 
-// prefix..Table written without blanks: the index of the table's token, or npos.
-std::size_t PrefixedTable(const std::vector<Token>& tokens, std::size_t i, std::size_t end) {
-  if (i + 3 >= end || !IsNameToken(tokens[i]) || !IsSymbol(tokens[i + 1], ".") ||
-      !IsSymbol(tokens[i + 2], ".") || !IsNameToken(tokens[i + 3])) {
-    return npos;
-  }
-  return i + 3;
-}
-
 std::string SchemaFor(const Token& prefix, const Token& table, const DialectOptions& options) {
   const auto found = options.schemas.find(LowerAscii(NameValue(prefix)));
   if (found == options.schemas.end()) {
-    throw DialectError("Unknown database \"" + NameValue(prefix) + "\" in \"" + std::string(prefix.text) +
-                       ".." + std::string(table.text) + "\".");
+    throw UnknownDatabase(prefix, table);
   }
   return found->second;
 }

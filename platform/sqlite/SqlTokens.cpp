@@ -256,6 +256,19 @@ std::size_t MatchingOpen(const std::vector<Token>& tokens, std::size_t close) {
   return npos;
 }
 
+std::size_t PrefixedTable(const std::vector<Token>& tokens, std::size_t i, std::size_t end) {
+  if (i + 3 >= end || !IsNameToken(tokens[i]) || !IsSymbol(tokens[i + 1], ".") ||
+      !IsSymbol(tokens[i + 2], ".") || !IsNameToken(tokens[i + 3])) {
+    return npos;
+  }
+  return i + 3;
+}
+
+DialectError UnknownDatabase(const Token& prefix, const Token& table) {
+  return DialectError("Unknown database \"" + NameValue(prefix) + "\" in \"" + std::string(prefix.text) +
+                      ".." + std::string(table.text) + "\".");
+}
+
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

@@ -67,6 +67,12 @@ std::size_t PrevSignificant(const std::vector<Token>& tokens, std::size_t index)
 std::size_t MatchingClose(const std::vector<Token>& tokens, std::size_t open);
 std::size_t MatchingOpen(const std::vector<Token>& tokens, std::size_t close);
 
+// SQL Server's prefix..Table, written without blanks, starting at index i (before end): the index of the
+// table's token, or npos.
+std::size_t PrefixedTable(const std::vector<Token>& tokens, std::size_t i, std::size_t end);
+// The error for a prefix..Table whose prefix names no database the dialect knows.
+DialectError UnknownDatabase(const Token& prefix, const Token& table);
+
 // ASCII letter case, for keywords and for names, which SQL Server and SQLite both compare without regard to
 // the case of ASCII letters.
 std::string UpperAscii(std::string_view text);
