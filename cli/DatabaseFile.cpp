@@ -1,6 +1,5 @@
 #include "cli/DatabaseFile.h"
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -8,6 +7,7 @@
 #include "cli/Console.h"
 #include "cli/ServerDatabase.h"
 #include "runtime/Error.h"
+#include "sqlite/SqlTokens.h"
 #include "sqlite/SqliteDatabase.h"
 
 namespace velmoric::cli {
@@ -24,9 +24,9 @@ void RequireReadableFile(const std::string& path, const std::string& what) {
 }
 
 // True when name is the table (or schema.table, in any letter case: the servers fold unquoted names) named.
-bool IsTableNamed(std::string named, std::string name) {
-  for (char& c : named) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+bool IsTableNamed(const std::string& namedAnyCase, const std::string& nameAnyCase) {
+  const std::string named = sqlite::LowerAscii(namedAnyCase);
+  const std::string name = sqlite::LowerAscii(nameAnyCase);
   return named == name || (named.size() > name.size() &&
                            named.compare(named.size() - name.size() - 1, std::string::npos, "." + name) == 0);
 }

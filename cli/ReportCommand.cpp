@@ -1,6 +1,5 @@
 #include "cli/ReportCommand.h"
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include "host/PlatformUi.h"
 #include "odbc/OdbcDatabase.h"
 #include "report/MainClass.h"
+#include "sqlite/SqlTokens.h"
 #include "sqlite/SqliteDatabase.h"
 #include "workbook/MemoryWorkbook.h"
 #include "workbook/TemporaryFile.h"
@@ -83,8 +83,7 @@ std::string TrailWorkbookPath(const std::string& output) {
   std::error_code error;
   if (output == kStandardOutput || !fs::exists(workbook::FollowSymlinks(output), error)) return output;
   fs::path failed(output);
-  std::string extension = failed.extension().string();
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string extension = sqlite::LowerAscii(failed.extension().string());
   if (extension == ".xlsx") {
     failed.replace_extension(".failed.xlsx");
   } else {

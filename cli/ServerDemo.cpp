@@ -9,17 +9,12 @@
 #include "cli/ServerDatabase.h"
 #include "odbc/BulkInsert.h"
 #include "odbc/PgSchema.h"
+#include "sqlite/SqlTokens.h"
 
 namespace velmoric::cli {
 namespace {
 
 namespace PgSchema = odbc::PgSchema;
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return text;
-}
 
 // The demo's inserts read "INSERT INTO Table (a, b) VALUES (?, ?)": the table and its columns.
 struct InsertTarget {
@@ -54,7 +49,7 @@ class ServerWriter : public DemoWriter {
     const InsertTarget target = ParseInsert(insertSql);
     const auto& tables = PgSchema::Tables();
     const auto table = std::find_if(tables.begin(), tables.end(), [&](const PgSchema::Table& t) {
-      return Lower(t.name) == Lower(target.table);
+      return sqlite::LowerAscii(t.name) == sqlite::LowerAscii(target.table);
     });
     if (table == tables.end()) throw std::logic_error("no such demo table: " + target.table);
     inserts_.push_back(std::make_unique<odbc::BulkInsert>(db_, PgSchema::QualifiedName(*table, db_.Schemas()),

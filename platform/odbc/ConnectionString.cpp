@@ -1,16 +1,9 @@
 #include "odbc/ConnectionString.h"
 
-#include <algorithm>
+#include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return lower;
-}
 
 std::string Trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -61,7 +54,7 @@ std::vector<ConnectionAttribute> ParseConnectionString(std::string_view text) {
 
 bool HoldsPassword(std::string_view text) {
   for (const ConnectionAttribute& attribute : ParseConnectionString(text)) {
-    const std::string key = Lower(attribute.key);
+    const std::string key = sqlite::LowerAscii(attribute.key);
     if (key == "pwd" || key == "password") return true;
   }
   return false;
@@ -79,9 +72,9 @@ std::string WithPassword(const std::string& text, const std::string& password) {
 }
 
 std::string AttributeValue(std::string_view text, std::string_view key) {
-  const std::string wanted = Lower(key);
+  const std::string wanted = sqlite::LowerAscii(key);
   for (const ConnectionAttribute& attribute : ParseConnectionString(text)) {
-    if (Lower(attribute.key) == wanted) return attribute.value;
+    if (sqlite::LowerAscii(attribute.key) == wanted) return attribute.value;
   }
   return "";
 }
