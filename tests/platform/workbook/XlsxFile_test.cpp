@@ -1,17 +1,20 @@
 #include "workbook/XlsxFile.h"
 
 #include <gtest/gtest.h>
+#include <xlsxwriter.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "fakes/TempFolder.h"
 #include "runtime/Error.h"
+#include "workbook/ZipLevel.h"
 
 namespace velmoric::workbook {
 namespace {
@@ -230,6 +233,53 @@ TEST_F(XlsxFileTest, AFailedSaveLeavesTheTargetAsItWas) {
   EXPECT_EQ(Contents(file), "old");
   EXPECT_TRUE(fs::is_directory(folder / "taken.xlsx"));
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"rapport.xlsx", "taken.xlsx"}));
+}
+
+// The compression option of each part of a zip file, from its central directory: bits 1 and 2 of the general
+// purpose flag, which minizip sets from the level (0 normal, 1 maximum, 2 fast, 3 super fast).
+std::vector<int> CompressionOptions(const std::string& zip) {
+  auto number = [&](std::size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(zip.at(at + i));
+    return value;
+  };
+  std::vector<int> options;
+  const std::size_t end = zip.size() - 22;  // the end record, no comment
+  EXPECT_EQ(number(end, 4), 0x06054b50u);
+  std::size_t entry = number(end + 16, 4);
+  for (uint32_t n = number(end + 10, 2); n > 0; --n) {
+    EXPECT_EQ(number(entry, 4), 0x02014b50u);
+    options.push_back(static_cast<int>(number(entry + 8, 2) >> 1 & 3));
+    entry += 46 + number(entry + 28, 2) + number(entry + 30, 2) + number(entry + 32, 2);
+  }
+  return options;
+}
+
+TEST_F(XlsxFileTest, TheFileIsCompressedFastAndOtherFilesAsAsked) {
+  const fs::path saved = folder / "rapport.xlsx";
+  SaveXlsx(*Workbook::Create(), saved.string());
+  const std::vector<int> options = CompressionOptions(Contents(saved));
+  ASSERT_FALSE(options.empty());
+  EXPECT_EQ(options, std::vector<int>(options.size(), 2)) << "level 2";
+
+  // The level applies only within its scope; outside one the library's default stands.
+  const struct {
+    std::optional<int> level;
+    int option;
+  } cases[] = {{std::nullopt, 0}, {1, 3}, {9, 1}, {6, 0}};
+  for (const auto& c : cases) {
+    const fs::path file = folder / "plain.xlsx";
+    {
+      std::optional<ZipLevelScope> scope;
+      if (c.level) scope.emplace(*c.level);
+      lxw_workbook* book = workbook_new(file.string().c_str());
+      ASSERT_NE(book, nullptr);
+      workbook_add_worksheet(book, nullptr);
+      ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    const std::vector<int> found = CompressionOptions(Contents(file));
+    EXPECT_EQ(found, std::vector<int>(found.size(), c.option)) << c.level.value_or(-1);
+  }
 }
 
 }  // namespace
