@@ -36,6 +36,8 @@ struct Term {
   std::string boundKey;
   Piece boundExpression;
   std::size_t boundParam = npos;
+  // A term on tables that only a LEFT JOIN brings in, such as the activity type's: written as likely(term).
+  bool likely = false;
 };
 
 struct DayBlock {
@@ -52,10 +54,19 @@ struct Item {
   std::optional<std::size_t> day;  // the block of a day column
 };
 
+// The outer query's FROM, the terms of its WHERE and what follows them, when it can be read so.
+struct OuterQuery {
+  bool read = false;
+  Piece from;  // from FROM to WHERE
+  std::vector<Term> where;
+  Piece tail;  // after the WHERE: GROUP BY, HAVING
+};
+
 struct DayShape {
   std::vector<Item> items;
   std::vector<DayBlock> blocks;
   Piece rest;  // the outer query from FROM to its end
+  OuterQuery outer;
 };
 
 namespace {
@@ -164,10 +175,18 @@ std::vector<std::size_t> TopLevel(const Tokens& tokens, const Span& span, std::s
   return found;
 }
 
-// The FROM clause of a day subquery: its tables and joins. Gives the names its tables go by (aliases and
-// table names) and checks that its join conditions name only them.
-std::set<std::string> FromNames(const Tokens& tokens, std::size_t begin, std::size_t end) {
+// The names the tables of a FROM clause go by (aliases and table names), and of those the ones that only a
+// LEFT JOIN brings in.
+struct FromClause {
   std::set<std::string> names;
+  std::set<std::string> optional;
+};
+
+// The FROM clause of a day subquery or of the outer query: its tables and joins. Checks that its join
+// conditions name only its own tables.
+FromClause FromClauseOf(const Tokens& tokens, std::size_t begin, std::size_t end) {
+  std::set<std::string> names, required, optional;
+  bool leftJoin = false;
   const Span span = SpanOf(tokens, begin, end);
   std::vector<std::pair<std::size_t, std::size_t>> conditions;  // token ranges of the ON conditions
   std::size_t k = 0;
@@ -183,14 +202,16 @@ std::set<std::string> FromNames(const Tokens& tokens, std::size_t begin, std::si
         table = NameValue(tokenAt(k + 1));
         k += 2;
       }
-      names.insert(LowerAscii(table));
+      std::set<std::string>& kind = leftJoin ? optional : required;
+      kind.insert(LowerAscii(table));
       if (k < span.at.size() && IsWord(tokenAt(k), "AS")) ++k;
       if (k < span.at.size() && IsNameToken(tokenAt(k)) &&
           !IsAnyWord(tokenAt(k), {"LEFT", "INNER", "JOIN", "ON", "CROSS"})) {
-        names.insert(LowerAscii(NameValue(tokenAt(k))));
+        kind.insert(LowerAscii(NameValue(tokenAt(k))));
         ++k;
       }
       expectTable = false;
+      leftJoin = false;
       continue;
     }
     if (IsSymbol(tokenAt(k), ",") && span.depth[k] == 0) {
@@ -199,6 +220,7 @@ std::set<std::string> FromNames(const Tokens& tokens, std::size_t begin, std::si
       continue;
     }
     if (IsAnyWord(tokenAt(k), {"LEFT", "INNER", "CROSS", "OUTER"})) {
+      leftJoin = leftJoin || IsWord(tokenAt(k), "LEFT");
       ++k;
       continue;
     }
@@ -218,12 +240,18 @@ std::set<std::string> FromNames(const Tokens& tokens, std::size_t begin, std::si
     k = last;
   }
   if (expectTable) Reject();
+  FromClause from;
+  from.names = required;
+  from.names.insert(optional.begin(), optional.end());
+  for (const std::string& name : optional) {
+    if (!required.count(name)) from.optional.insert(name);
+  }
   for (const auto& [first, stop] : conditions) {
     for (const std::string& q : QualifiersIn(tokens, first, stop)) {
-      if (!names.count(q)) Reject();
+      if (!from.names.count(q)) Reject();
     }
   }
-  return names;
+  return from;
 }
 
 bool Inside(const std::set<std::string>& used, const std::set<std::string>& names) {
@@ -256,12 +284,14 @@ void NoteBound(const Tokens& tokens, const Span& span, std::size_t first, std::s
 }
 
 Term TermOf(const Tokens& tokens, const Span& span, std::size_t first, std::size_t last,
-            const std::set<std::string>& names) {
+            const FromClause& from) {
+  const std::set<std::string>& names = from.names;
   Term term;
   term.whole = PieceOf(tokens, span.at[first], span.at[last - 1] + 1);
   const std::set<std::string> used = QualifiersIn(tokens, span.at[first], span.at[last - 1] + 1);
   if (Inside(used, names)) {
     NoteBound(tokens, span, first, last, term);
+    term.likely = !used.empty() && Inside(used, from.optional);
     return term;
   }
   std::optional<std::size_t> op;
@@ -297,8 +327,7 @@ Term TermOf(const Tokens& tokens, const Span& span, std::size_t first, std::size
 }
 
 // The WHERE conditions, split at the top-level ANDs (the AND of a BETWEEN stays in its term).
-std::vector<Term> TermsOf(const Tokens& tokens, std::size_t begin, std::size_t end,
-                          const std::set<std::string>& names) {
+std::vector<Term> TermsOf(const Tokens& tokens, std::size_t begin, std::size_t end, const FromClause& from) {
   std::vector<Term> terms;
   const Span span = SpanOf(tokens, begin, end);
   std::size_t first = 0;
@@ -323,12 +352,12 @@ std::vector<Term> TermsOf(const Tokens& tokens, std::size_t begin, std::size_t e
     std::vector<Term> inner;
     if (IsSymbol(tokens[open], "(") && MatchingClose(tokens, open) == span.at[k - 1]) {
       try {
-        inner = TermsOf(tokens, open + 1, span.at[k - 1], names);
+        inner = TermsOf(tokens, open + 1, span.at[k - 1], from);
       } catch (const NotTheShape&) {
         inner.clear();  // a disjunction, say: one term
       }
     }
-    if (inner.empty()) inner.push_back(TermOf(tokens, span, first, k, names));
+    if (inner.empty()) inner.push_back(TermOf(tokens, span, first, k, from));
     for (Term& term : inner) terms.push_back(std::move(term));
     first = k + 1;
   }
@@ -362,10 +391,10 @@ DayBlock BlockOf(const Tokens& tokens, std::size_t open, std::size_t close) {
   const std::vector<std::size_t> wheres = TopLevel(tokens, span, "WHERE");
   if (wheres.size() > 1 || (!wheres.empty() && wheres[0] < from)) Reject();
   const std::size_t fromEnd = wheres.empty() ? close : span.at[wheres[0]];
-  const std::set<std::string> names = FromNames(tokens, span.at[from] + 1, fromEnd);
-  if (!Inside(QualifiersIn(tokens, span.at[5], span.at[k]), names)) Reject();
+  const FromClause tables = FromClauseOf(tokens, span.at[from] + 1, fromEnd);
+  if (!Inside(QualifiersIn(tokens, span.at[5], span.at[k]), tables.names)) Reject();
   block.from = PieceOf(tokens, span.at[from] + 1, fromEnd);
-  if (!wheres.empty()) block.terms = TermsOf(tokens, fromEnd + 1, close, names);
+  if (!wheres.empty()) block.terms = TermsOf(tokens, fromEnd + 1, close, tables);
   for (std::size_t t = 0; t < block.terms.size(); ++t) {
     if (block.terms[t].correlation) block.correlations.push_back(t);
   }
@@ -411,6 +440,34 @@ Item ItemOf(const Tokens& tokens, std::size_t begin, std::size_t end, std::vecto
   return item;
 }
 
+// The outer query split at its WHERE, so that its terms can be written with their hints; not read (and then
+// written as it stands) when it has no WHERE or anything this reading does not know.
+OuterQuery OuterOf(const Tokens& tokens, const Span& span, std::size_t from) {
+  OuterQuery outer;
+  const std::vector<std::size_t> wheres = TopLevel(tokens, span, "WHERE");
+  if (wheres.size() != 1 || wheres[0] < from) return outer;
+  const std::size_t where = wheres[0];
+  std::size_t end = span.at.size();
+  for (const char* word : {"GROUP", "HAVING"}) {
+    for (std::size_t k : TopLevel(tokens, span, word)) {
+      if (k > where) end = std::min(end, k);
+    }
+  }
+  const std::size_t endToken = end < span.at.size() ? span.at[end] : tokens.size();
+  try {
+    const FromClause tables = FromClauseOf(tokens, span.at[from] + 1, span.at[where]);
+    outer.where = TermsOf(tokens, span.at[where] + 1, endToken, tables);
+  } catch (const NotTheShape&) {
+    return outer;
+  }
+  if (std::any_of(outer.where.begin(), outer.where.end(), [](const Term& t) { return t.correlation; }))
+    return outer;
+  outer.from = PieceOf(tokens, span.at[from], span.at[where]);
+  outer.tail = PieceOf(tokens, endToken, tokens.size());
+  outer.read = true;
+  return outer;
+}
+
 std::shared_ptr<const DayShape> ShapeOfText(const std::string& sql) {
   const Tokens tokens = Tokenize(sql);
   const Span span = SpanOf(tokens, 0, tokens.size());
@@ -436,6 +493,7 @@ std::shared_ptr<const DayShape> ShapeOfText(const std::string& sql) {
     if (!SameStructure(shape->blocks.front(), block)) return nullptr;
   }
   shape->rest = PieceOf(tokens, span.at[froms[0]], tokens.size());
+  shape->outer = OuterOf(tokens, span, froms[0]);
   return shape;
 }
 
@@ -579,6 +637,30 @@ void WriteRange(Writer& w, const DayShape& shape, const std::vector<std::vector<
   whereOpen = true;
 }
 
+// A condition of the one pass. A term on a table that only a LEFT JOIN brings in (the activity type's
+// "at.Statistic = 2") tells SQLite's planner nothing of how many rows it keeps; taking it for a sharp filter,
+// the planner would start from that small table and read the month's hours once per row of it. Marked as
+// likely to hold, it keeps the statement's own order: the hours first, the tables joined to each. likely()
+// gives its argument unchanged, so the rows are the same.
+void WriteTerm(Writer& w, const Term& term) {
+  w << (term.likely ? "likely(" : "(") << term.whole << ")";
+}
+
+// The outer query as it stands, or with its terms written anew when it could be read.
+void WriteOuterRest(Writer& w, const DayShape& shape) {
+  const OuterQuery& outer = shape.outer;
+  if (!outer.read) {
+    w << shape.rest;
+    return;
+  }
+  w << outer.from << " WHERE ";
+  for (std::size_t t = 0; t < outer.where.size(); ++t) {
+    if (t > 0) w << " AND ";
+    WriteTerm(w, outer.where[t]);
+  }
+  if (!outer.tail.empty()) w << " " << outer.tail;
+}
+
 void WriteDayFilter(Writer& w, const DayBlock& block, const std::vector<bool>& day) {
   bool first = true;
   for (std::size_t t = 0; t < block.terms.size(); ++t) {
@@ -615,7 +697,9 @@ ParameterizedStatement WriteOnePass(const DayShape& shape, const std::vector<std
       << "\"";
     comma = true;
   }
-  w << " " << shape.rest << ") AS \"o\" LEFT JOIN (SELECT ";
+  w << " ";
+  WriteOuterRest(w, shape);
+  w << ") AS \"o\" LEFT JOIN (SELECT ";
   for (std::size_t c = 0; c < first.correlations.size(); ++c) {
     w << first.terms[first.correlations[c]].inner << " AS \"k" << std::to_string(c) << "\", ";
   }
@@ -635,7 +719,8 @@ ParameterizedStatement WriteOnePass(const DayShape& shape, const std::vector<std
   bool whereOpen = false;
   for (std::size_t t = 0; t < first.terms.size(); ++t) {
     if (first.terms[t].correlation || day[0][t]) continue;
-    w << (whereOpen ? " AND (" : " WHERE (") << first.terms[t].whole << ")";
+    w << (whereOpen ? " AND " : " WHERE ");
+    WriteTerm(w, first.terms[t]);
     whereOpen = true;
   }
   WriteRange(w, shape, day, values, whereOpen);

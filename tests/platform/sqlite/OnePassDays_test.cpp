@@ -7,6 +7,7 @@
 #include "sqlite/OnePassDays.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstring>
 #include <random>
@@ -16,6 +17,7 @@
 #include "data/HoursQueries.h"
 #include "host/SelectionBuilder.h"
 #include "runtime/Conversions.h"
+#include "sqlite/LiteralParameters.h"
 #include "sqlite/ResultSet.h"
 
 namespace velmoric::sqlite {
@@ -258,6 +260,55 @@ TEST_F(OnePassDaysTest, DataSetsHoldWhatTheComparisonNeeds) {
   const Selection leap{"leap February", "", "", "", 2024, 2, true, 1, false, false};
   const std::string rows = Everything(*fast_, Statements(leap, 1).back());
   EXPECT_NE(rows.find('\n'), rows.size() - 1) << rows;  // rows, not only the field list
+}
+
+// The tables SQLite's planner reads first in the one-pass form of a statement: for the outer query and for
+// the day sums, the first table of each (its SCAN or SEARCH line).
+std::vector<std::string> LeadingTables(SqliteDatabase& db, const std::string& sql) {
+  OnePassDays onePass;
+  const ParameterizedStatement statement = onePass.Rewrite(ParameterizeLiterals(db.Translate(sql)));
+  EXPECT_EQ(onePass.Rewrites(), 1u);
+  sqlite3_stmt* explain = nullptr;
+  EXPECT_EQ(
+      sqlite3_prepare_v2(db.Handle(), ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &explain, nullptr),
+      SQLITE_OK)
+      << sqlite3_errmsg(db.Handle());
+  std::vector<std::string> leading;
+  bool first = true;
+  while (explain != nullptr && sqlite3_step(explain) == SQLITE_ROW) {
+    const std::string step = reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
+    if (step.rfind("CO-ROUTINE", 0) == 0 || step.rfind("MATERIALIZE", 0) == 0) first = true;
+    if (first && (step.rfind("SCAN ", 0) == 0 || step.rfind("SEARCH ", 0) == 0)) {
+      leading.push_back(
+          step.substr(step.find(' ') + 1, step.find(' ', step.find(' ') + 1) - step.find(' ') - 1));
+      first = false;
+    }
+  }
+  sqlite3_finalize(explain);
+  return leading;
+}
+
+// With the statistics of a company of 500 employees and a million hours, where the activity types are three,
+// the one pass reads each employee's month once: from the hours, not once per activity type.
+TEST_F(OnePassDaysTest, TheHoursAreReadFirst) {
+  Open(1);
+  {
+    SqliteDatabase db(path_);
+    db.ExecScript(
+        "ANALYZE; DELETE FROM sqlite_stat1;"
+        "INSERT INTO sqlite_stat1 VALUES ('TransMain', 'TransMain_Employee_Date', '1000000 2000 8'), "
+        "('TransMain', 'TransMain_Date', '1000000 3817'), "
+        "('TransMain', 'TransMain_Employee_Activity_Date', '1000000 2000 223 2 2 2 1 1'), "
+        "('TransMain', 'TransMain_Customer_Activity_Date', '1000000 71429 17242 66 24 2'), "
+        "('TransMain', 'TransMain_Activity_Date', '1000000 111112 425 66 19 10 2'), "
+        "('TransInvoice', 'TransInvoice_TransMain', '663778 1 1'), ('Activities', NULL, '9'), "
+        "('ActivityTypes', NULL, '3'), ('DEBITOR', NULL, '12'), ('c_Name', NULL, '512');");
+  }
+  SqliteDatabase db(path_);
+  const Selection month{"per customer, per employee", "", "", "", 2024, 3, true, 1, false, false};
+  for (const std::string& sql : Statements(month, 1)) {
+    EXPECT_EQ(LeadingTables(db, sql), (std::vector<std::string>{"tm", "tm1"})) << sql;
+  }
 }
 
 }  // namespace
