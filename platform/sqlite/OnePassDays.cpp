@@ -62,11 +62,21 @@ struct OuterQuery {
   Piece tail;  // after the WHERE: GROUP BY, HAVING
 };
 
+// A one-pass text as written for some values: it depends on them only through which terms hold the days and
+// which values are plain bounds (IsPlainBound), and takes its values from the statement's (sources).
+struct WrittenText {
+  std::vector<std::vector<bool>> day;
+  std::vector<bool> plain;
+  std::string sql;
+  std::vector<std::size_t> sources;
+};
+
 struct DayShape {
   std::vector<Item> items;
   std::vector<DayBlock> blocks;
   Piece rest;  // the outer query from FROM to its end
   OuterQuery outer;
+  std::vector<WrittenText> written;  // the texts written for it so far, a few
 };
 
 namespace {
@@ -468,7 +478,7 @@ OuterQuery OuterOf(const Tokens& tokens, const Span& span, std::size_t from) {
   return outer;
 }
 
-std::shared_ptr<const DayShape> ShapeOfText(const std::string& sql) {
+std::shared_ptr<DayShape> ShapeOfText(const std::string& sql) {
   const Tokens tokens = Tokenize(sql);
   const Span span = SpanOf(tokens, 0, tokens.size());
   if (span.at.empty() || !IsWord(tokens[span.at[0]], "SELECT")) return nullptr;
@@ -517,18 +527,24 @@ class Writer {
       }
       if (part.param >= values_.size()) throw NotTheShape{};
       auto [slot, added] = numbers_.emplace(part.param, out_.values.size() + 1);
-      if (added) out_.values.push_back(values_[part.param]);
+      if (added) {
+        out_.values.push_back(values_[part.param]);
+        sources_.push_back(part.param);
+      }
       out_.sql += '?';
       out_.sql += std::to_string(slot->second);
     }
     return *this;
   }
   ParameterizedStatement Take() { return std::move(out_); }
+  // The statement's parameter each value of the text was taken from.
+  const std::vector<std::size_t>& Sources() const { return sources_; }
 
  private:
   const std::vector<SqlValue>& values_;
   std::unordered_map<std::size_t, std::size_t> numbers_;
   ParameterizedStatement out_;
+  std::vector<std::size_t> sources_;
 };
 
 bool SameValues(const Piece& a, const Piece& b, const std::vector<SqlValue>& values) {
@@ -670,8 +686,8 @@ void WriteDayFilter(Writer& w, const DayBlock& block, const std::vector<bool>& d
   }
 }
 
-ParameterizedStatement WriteOnePass(const DayShape& shape, const std::vector<std::vector<bool>>& day,
-                                    const std::vector<SqlValue>& values) {
+WrittenText WriteOnePass(const DayShape& shape, const std::vector<std::vector<bool>>& day,
+                         const std::vector<SqlValue>& values) {
   const DayBlock& first = shape.blocks.front();
   Writer w(values);
   w << "SELECT ";
@@ -704,16 +720,15 @@ ParameterizedStatement WriteOnePass(const DayShape& shape, const std::vector<std
     w << first.terms[first.correlations[c]].inner << " AS \"k" << std::to_string(c) << "\", ";
   }
   for (std::size_t b = 0; b < shape.blocks.size(); ++b) {
-    w << (b == 0 ? "" : ", ") << "SUM(";
-    const bool filtered = std::find(day[b].begin(), day[b].end(), true) != day[b].end();
-    if (filtered) {
-      w << "CASE WHEN ";
+    // The filter hands each day's sum only its own rows: the same additions in the same order as a
+    // SUM(CASE WHEN day THEN x END), without a call of the sum for every other day's row.
+    w << (b == 0 ? "" : ", ") << "SUM(" << first.summed << ")";
+    if (std::find(day[b].begin(), day[b].end(), true) != day[b].end()) {
+      w << " FILTER (WHERE ";
       WriteDayFilter(w, shape.blocks[b], day[b]);
-      w << " THEN " << first.summed << " END";
-    } else {
-      w << first.summed;
+      w << ")";
     }
-    w << ") AS \"d" << std::to_string(b) << "\"";
+    w << " AS \"d" << std::to_string(b) << "\"";
   }
   w << " FROM " << first.from;
   bool whereOpen = false;
@@ -737,7 +752,10 @@ ParameterizedStatement WriteOnePass(const DayShape& shape, const std::vector<std
     w << (c == 0 ? "" : " AND ") << (term.innerFirst ? inner : outer) << " " << term.op << " "
       << (term.innerFirst ? outer : inner);
   }
-  return w.Take();
+  WrittenText written;
+  written.sources = w.Sources();
+  written.sql = w.Take().sql;
+  return written;
 }
 
 }  // namespace
@@ -748,7 +766,7 @@ OnePassDays::~OnePassDays() = default;
 ParameterizedStatement OnePassDays::Rewrite(ParameterizedStatement statement) {
   auto found = shapes_.find(statement.sql);
   if (found == shapes_.end()) {
-    std::shared_ptr<const DayShape> shape;
+    std::shared_ptr<DayShape> shape;
     try {
       shape = ShapeOfText(statement.sql);
     } catch (const NotTheShape&) {
@@ -759,16 +777,29 @@ ParameterizedStatement OnePassDays::Rewrite(ParameterizedStatement statement) {
     found = shapes_.emplace(statement.sql, std::move(shape)).first;
   }
   if (!found->second) return statement;
-  const DayShape& shape = *found->second;
-  const auto day = DayTerms(shape, statement.values);
+  DayShape& shape = *found->second;
+  auto day = DayTerms(shape, statement.values);
   if (!day) return statement;
-  try {
-    ParameterizedStatement onePass = WriteOnePass(shape, *day, statement.values);
-    ++rewrites_;
-    return onePass;
-  } catch (const NotTheShape&) {
-    return statement;
+  std::vector<bool> plain(statement.values.size());
+  for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = IsPlainBound(statement.values[i]);
+  auto text = std::find_if(shape.written.begin(), shape.written.end(),
+                           [&](const WrittenText& t) { return t.day == *day && t.plain == plain; });
+  if (text == shape.written.end()) {
+    try {
+      if (shape.written.size() >= 8) shape.written.clear();
+      shape.written.push_back(WriteOnePass(shape, *day, statement.values));
+    } catch (const NotTheShape&) {
+      return statement;
+    }
+    shape.written.back().day = std::move(*day);
+    shape.written.back().plain = std::move(plain);
+    text = shape.written.end() - 1;
   }
+  ParameterizedStatement onePass{text->sql, {}};
+  onePass.values.reserve(text->sources.size());
+  for (std::size_t source : text->sources) onePass.values.push_back(statement.values[source]);
+  ++rewrites_;
+  return onePass;
 }
 
 }  // namespace velmoric::sqlite

@@ -12,15 +12,18 @@
 //   SELECT g1, g2, ..., (SELECT IFNULL(SUM(x), 0) FROM <joins> WHERE <terms> AND <day terms> ) AS Day1, ...
 // and SQLite evaluates each of them once per result row, opening and closing its cursors 31 times a row.
 // Such a statement runs here in one pass instead: one grouped query computes all day sums at once, each
-// as SUM(CASE WHEN <day terms> THEN x END), grouped by the subqueries' correlation, and is joined to the
+// as SUM(x) FILTER (WHERE <day terms>), grouped by the subqueries' correlation, and is joined to the
 // outer query's rows by that correlation:
 //   SELECT o.c1 AS g1, ..., IFNULL(g.d1, 0) AS Day1, ...
 //   FROM (<the outer query, with its correlation values>) AS o
-//   LEFT JOIN (SELECT <correlation>, SUM(CASE ...) AS d1, ... FROM <joins> WHERE <terms> GROUP BY ...) AS g
+//   LEFT JOIN (SELECT <correlation>, SUM(x) FILTER (...) AS d1, ... FROM <joins> WHERE <terms> GROUP BY ...)
+//   AS g
 //     ON g.k1 = o.k1 AND ...
 // The result is the plain statement's: the same columns with the same names and declared types, the same
-// rows in the same order (the outer query runs unchanged as the left side of a LEFT JOIN), and each day the
-// sum over the same rows. A statement that does not have this shape exactly runs as it is.
+// rows in the same order (the outer query runs as the left side of a LEFT JOIN, its conditions the same but
+// for the planner's hint likely()), and each day the sum over the same rows. A statement that does not have
+// this shape exactly runs as it is. The text written for a statement is kept and used again for the
+// statements that differ from it only in values that leave it as it is (the next employee's, say).
 namespace velmoric::sqlite {
 
 // A statement text's select items, day subqueries and outer query, as the one-pass form is written from.
@@ -40,8 +43,9 @@ class OnePassDays {
   std::size_t Rewrites() const { return rewrites_; }
 
  private:
-  // The shapes of the statement texts seen most recently (nothing when a text has no day columns).
-  std::unordered_map<std::string, std::shared_ptr<const DayShape>> shapes_;
+  // The shapes of the statement texts seen most recently (nothing when a text has no day columns), each with
+  // the one-pass texts written for it.
+  std::unordered_map<std::string, std::shared_ptr<DayShape>> shapes_;
   std::size_t rewrites_ = 0;
 };
 
