@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "runtime/Error.h"
 #include "runtime/Utf16.h"
@@ -203,7 +204,9 @@ class SheetWriter {
     CheckMergesDisjoint(sheet_, areas);
     for (const Area& area : areas) pendingMerges_.emplace(CellKey{area.firstRow, area.firstColumn}, area);
     WriteCells();
-    MergeBefore(CellKey{kMaxRows + 1, 1});
+    const CellKey end{kMaxRows + 1, 1};
+    FillAreaBefore(end);
+    MergeBefore(end);
     WriteLayout(active);
   }
 
@@ -224,11 +227,39 @@ class SheetWriter {
 
   // The library fills a merged area with blanks in the first cell's format. Merging when the walk reaches
   // that first cell (the area's first in row order) lets the area's other cells, written after it, keep
-  // their own formats.
+  // their own formats. An area within one row is merged without the library's fill: the walk writes those
+  // blanks itself where a cell of the area has nothing of its own (FillAreaBefore), so that each cell is
+  // written once. An area over several rows keeps the library's fill (such a sheet is not written row by
+  // row).
   void Merge(const Area& area, lxw_format* format) {
+    const bool oneRow = area.firstRow == area.lastRow;
     Check(worksheet_merge_range(target_, Row(area.firstRow), Column(area.firstColumn), Row(area.lastRow),
-                                Column(area.lastColumn), "", format),
+                                Column(area.lastColumn), "", oneRow ? nullptr : format),
           "Merging " + sheet_.Name() + "!" + AreaName(area));
+    if (oneRow && format != nullptr) openArea_ = OpenArea{area, format, area.firstColumn + 1};
+  }
+
+  // The blanks of the merged area being written, in the cells before cell that the walk has passed.
+  void FillAreaBefore(const CellKey& cell) {
+    if (!openArea_) return;
+    OpenArea& open = *openArea_;
+    const bool inside = cell.first == open.area.firstRow && cell.second <= open.area.lastColumn;
+    for (const int32_t end = inside ? cell.second : open.area.lastColumn + 1; open.next < end; ++open.next) {
+      const CellKey blank{open.area.firstRow, open.next};
+      CheckCell(worksheet_write_blank(target_, Row(blank.first), Column(blank.second), open.format), blank);
+    }
+    if (inside) {
+      open.next = std::max(open.next, cell.second + 1);  // the walk writes cell itself
+    } else {
+      openArea_.reset();
+    }
+  }
+
+  // The format the library's fill would give an empty cell: the merged area's, for its cells but the first.
+  lxw_format* AreaFormat(const CellKey& cell) const {
+    if (!openArea_ || cell.first != openArea_->area.firstRow || cell.second == openArea_->area.firstColumn)
+      return nullptr;
+    return openArea_->format;
   }
 
   // Merged areas whose first cell holds nothing go in where the walk passes them, so that everything is
@@ -244,6 +275,7 @@ class SheetWriter {
     using Type = Variant::Type;
     const Type type = value != nullptr ? value->type() : Type::Empty;
     lxw_format* format = formats_.For(style, type == Type::Date);
+    FillAreaBefore(cell);
     MergeBefore(cell);
     if (!pendingMerges_.empty() && pendingMerges_.begin()->first == cell) {
       Merge(pendingMerges_.begin()->second, format);
@@ -253,6 +285,7 @@ class SheetWriter {
     const lxw_col_t column = Column(cell.second);
     switch (type) {
       case Type::Empty:
+        if (format == nullptr) format = AreaFormat(cell);
         if (format != nullptr) CheckCell(worksheet_write_blank(target_, row, column, format), cell);
         return;
       case Type::String:
@@ -341,6 +374,12 @@ class SheetWriter {
   const Worksheet& sheet_;
   FormulaEvaluator evaluator_;
   std::map<CellKey, Area> pendingMerges_;  // by first cell, until the walk reaches it
+  struct OpenArea {
+    Area area;
+    lxw_format* format;
+    int32_t next;  // the first column the walk has not passed
+  };
+  std::optional<OpenArea> openArea_;  // the merged area within one row that the walk is in
   lxw_worksheet* target_ = nullptr;
 };
 

@@ -197,6 +197,47 @@ TEST_F(XlsxFileTest, AViewerSeesWhatTheModelHolds) {
   EXPECT_EQ(facts.count("Rapport.width.B"), 0u);
 }
 
+// Merged areas within one row, as the report's headings are, in a sheet written row by row: the cells of an
+// area that have nothing of their own take the format of its first cell, as the spreadsheet fills them, and
+// the others keep their own; an area whose first cell has nothing is merged without any fill.
+TEST_F(XlsxFileTest, MergedAreasInOneRowFillLikeTheSpreadsheet) {
+  Application app;
+  app.Workbooks().Add();
+  auto sheet = app.ActiveSheet();
+  auto cell = [&](int32_t row, int32_t column) { return sheet->Cells(row, column); };
+  auto range = [&](int32_t row, int32_t c1, int32_t c2) {
+    return sheet->Range(*cell(row, c1), *cell(row, c2));
+  };
+  range(2, 1, 6)->Interior().Color(host::RGB(200, 200, 200));
+  range(2, 1, 6)->Merge();
+  cell(2, 1)->Value("Ansatt");
+  cell(2, 3)->Font().Bold(true);  // a style of its own
+  range(2, 8, 9)->Merge();        // a second area in the row, nothing in its first cell
+  cell(2, 9)->Font().Italic(true);
+  range(3, 2, 4)->Merge();  // the next row begins inside an area
+  cell(3, 2)->Font().Size(8);
+  cell(4, 1)->Value("neste");
+  const fs::path file = folder / "merged.xlsx";
+  SaveXlsx(*app.ActiveWorkbook(), file.string());
+  Facts facts = ReadBack(file);
+
+  EXPECT_EQ(facts["Ark1.merges"], "A2:F2 B3:D3 H2:I2");
+  const std::string area = facts["Ark1!A2.xf"];
+  EXPECT_EQ(facts["Ark1!A2.value"], "s:Ansatt");
+  EXPECT_NE(area, "0");
+  for (const char* same : {"B2", "D2", "E2", "F2"})
+    EXPECT_EQ(facts[std::string("Ark1!") + same + ".xf"], area) << same;
+  EXPECT_NE(facts["Ark1!C2.xf"], area);
+  EXPECT_NE(facts["Ark1!C2.xf"], "0");
+  for (const char* none : {"G2", "H2"})
+    EXPECT_EQ(facts.count(std::string("Ark1!") + none + ".xf"), 0u) << none;
+  EXPECT_NE(facts["Ark1!I2.xf"], "0");
+  EXPECT_NE(facts["Ark1!B3.xf"], "0");
+  for (const char* same : {"C3", "D3"})
+    EXPECT_EQ(facts[std::string("Ark1!") + same + ".xf"], facts["Ark1!B3.xf"]);
+  EXPECT_EQ(facts["Ark1!A4.value"], "s:neste");
+}
+
 TEST_F(XlsxFileTest, SavingReplacesAnExistingFileAndLeavesNoTemporaryFile) {
   const fs::path file = folder / "rapport.xlsx";
   std::ofstream(file) << "old";
