@@ -4,7 +4,7 @@
 # What the release build and the demo need.
 VELMORIC_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev libxlsxwriter-dev zlib1g-dev libcli11-dev
+  libsqlite3-dev libxlsxwriter-dev zlib1g-dev libcli11-dev libjemalloc-dev
   unixodbc unixodbc-dev
 )
 
