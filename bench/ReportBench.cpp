@@ -1,17 +1,18 @@
-// Times the hours report on a large generated database: one block per employee, one block for everyone, and
-// plain SQLite queries that compute the same numbers, with cells written per second and peak memory. Each
-// report keeps its own workbook in the build folder, so both can be looked at afterwards.
+// Times the hours report on a large generated database (made once and kept in the build folder).
 //
-// Then the yardsticks, each a whole process, run in turn (report, analyst's script, floor, report, ...) so
+// First the yardsticks, each a whole process, run in turn (report, analyst's script, floor, report, ...) so
 // that the machine's load falls on all of them alike: the per-employee report as `velmoric report` runs it,
 // the analyst's pandas + XlsxWriter script (analyst_report.py) and the floor (FloorReport.h), with medians,
-// spreads, ratios and each process's peak memory. And the curve: the per-employee report's time per
-// employee for growing selections of employees.
+// spreads, ratios and each process's peak memory. Then the curve: the per-employee report's time per
+// employee for growing selections of employees. Last, in this process: one block per employee, one block for
+// everyone, and plain SQLite queries that compute the same numbers, with cells written per second and peak
+// memory; each report keeps its own workbook in the build folder, so both can be looked at afterwards.
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -179,10 +180,11 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // Linux counts kilobytes
 }
 
-void EnsureDatabase(const Settings& s) {
+// Whether the database had to be made.
+bool EnsureDatabase(const Settings& s) {
   if (std::filesystem::exists(s.database)) {
     std::printf("database: %s (cached)\n", s.database.c_str());
-    return;
+    return false;
   }
   velmoric::cli::DemoOptions options;
   options.employees = s.employees;
@@ -194,6 +196,7 @@ void EnsureDatabase(const Settings& s) {
   std::printf("database: %s generated in %.1f s: %d employees, %lld transactions, %lld invoice lines\n",
               s.database.c_str(), seconds, summary.employees, static_cast<long long>(summary.transactions),
               static_cast<long long>(summary.invoiceLines));
+  return true;
 }
 
 // One report run as `velmoric report` makes it, workbook file included.
@@ -266,14 +269,20 @@ int main(int argc, char** argv) {
       velmoric::bench::WriteFloorReport(s.database, velmoric::cli::kDemoYear, s.month, floorWorkbook);
       return 0;
     }
-    EnsureDatabase(s);
+    // A process started from this one reports this one's peak memory as its own when that is higher (Linux
+    // carries the peak of the memory it was started from over exec): the whole processes run first, and after
+    // making the database this program starts afresh.
+    if (EnsureDatabase(s)) {
+      std::fflush(stdout);
+      execv("/proc/self/exe", argv);
+      throw std::runtime_error("cannot start the benchmark again");
+    }
     if (s.allOnly) {
       std::vector<Contender> all{
           {"all-employees report", ReportCommand(s, "bench-all-employees.xlsx", {"--all-together"}), {}}};
       Compare(all, std::max(s.runs, 1));
       return 0;
     }
-    if (s.inProcess) InProcess(s);
     if (s.runs > 0) {
       std::vector<Contender> contenders{
           {"per-employee report", ReportCommand(s, "bench-per-employee.xlsx"), {}},
@@ -290,6 +299,7 @@ int main(int argc, char** argv) {
       Compare(contenders, s.runs);
     }
     if (!s.curve.empty()) Curve(s);
+    if (s.inProcess) InProcess(s);
   } catch (const std::exception& e) {
     std::cerr << "velmoric_bench: " << e.what() << '\n';
     return 1;
