@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "workbook/ZipLevel.h"
+
 namespace velmoric::bench {
 namespace {
 
@@ -296,6 +298,7 @@ int64_t WriteFloorReport(const std::string& database, int year, int month, const
 
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
+  const workbook::ZipLevelScope level(workbook::kPackageLevel);  // compressed as the report's saves are
   lxw_workbook* book = workbook_new_opt(workbook.c_str(), &options);
   if (book == nullptr) throw std::runtime_error("cannot create " + workbook);
   lxw_worksheet* sheet = workbook_add_worksheet(book, "Rapport");

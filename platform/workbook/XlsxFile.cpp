@@ -21,10 +21,6 @@ using runtime::Variant;
 
 namespace {
 
-// The zlib level of the package. A report's sheet is most of the file: that of 500 employees (12.5 MB of XML)
-// takes 0.08 s at this level for 2.2 MB, and 0.28 s at zlib's default for 1.7 MB.
-constexpr int kPackageLevel = 2;
-
 // The built-in number format the spreadsheet gives a cell that receives a date: the viewer's short date.
 constexpr uint8_t kShortDateFormat = 14;
 

@@ -2,10 +2,13 @@
 
 namespace velmoric::workbook {
 
+// The zlib level of the saved workbooks. A report's sheet is most of the file: that of 500 employees (12.5 MB
+// of XML) takes 0.08 s at this level for 2.2 MB, and 0.28 s at zlib's default for 1.7 MB.
+inline constexpr int kPackageLevel = 2;
+
 // The zlib level at which the spreadsheet library compresses the parts of the files saved on this thread
 // while the scope lasts. The library has no setting of its own for it and always asks for zlib's default
-// (level 6); the sheet of a large report is most of what a save writes, and at level 2 it is compressed
-// about three times as fast for a file about a quarter larger.
+// (level 6).
 //
 // The library opens each part of the package through minizip's zipOpenNewFileInZip4_64. The program
 // defines that function itself, so the dynamic linker binds the library's call to it; it passes the call
