@@ -195,7 +195,7 @@ struct FromClause {
 // The FROM clause of a day subquery or of the outer query: its tables and joins. Checks that its join
 // conditions name only its own tables.
 FromClause FromClauseOf(const Tokens& tokens, std::size_t begin, std::size_t end) {
-  std::set<std::string> names, required, optional;
+  std::set<std::string> required, optional;
   bool leftJoin = false;
   const Span span = SpanOf(tokens, begin, end);
   std::vector<std::pair<std::size_t, std::size_t>> conditions;  // token ranges of the ON conditions

@@ -278,9 +278,11 @@ std::vector<std::string> LeadingTables(SqliteDatabase& db, const std::string& sq
   while (explain != nullptr && sqlite3_step(explain) == SQLITE_ROW) {
     const std::string step = reinterpret_cast<const char*>(sqlite3_column_text(explain, 3));
     if (step.rfind("CO-ROUTINE", 0) == 0 || step.rfind("MATERIALIZE", 0) == 0) first = true;
-    if (first && (step.rfind("SCAN ", 0) == 0 || step.rfind("SEARCH ", 0) == 0)) {
-      leading.push_back(
-          step.substr(step.find(' ') + 1, step.find(' ', step.find(' ') + 1) - step.find(' ') - 1));
+    std::istringstream words(step);
+    std::string verb, table;
+    words >> verb >> table;
+    if (first && (verb == "SCAN" || verb == "SEARCH")) {
+      leading.push_back(table);
       first = false;
     }
   }
