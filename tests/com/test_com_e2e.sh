@@ -13,8 +13,8 @@
 # The Windows builds hold platform/com/velmoric.dll and tests/com/testhost/velmoric_com_host.exe. Everything
 # happens in one temporary folder with its own Wine prefix, removed at the end, also on failure.
 set -uo pipefail
-# Without WINDOWS-BUILD-32 only the 64-bit server is tested (32-bit Wine runs under qemu on kernels without
-# 32-bit support, which takes many minutes on a busy machine).
+# Without WINDOWS-BUILD-32 only the 64-bit server is tested. The test build gives both: 32-bit Wine runs under
+# qemu on kernels without 32-bit support (see wine-env.sh).
 if [ "$#" -ne 5 ] && [ "$#" -ne 6 ]; then
   echo "usage: $0 VELMORIC RECORD SHEET PYTHON3 WINDOWS-BUILD-64 [WINDOWS-BUILD-32]" >&2
   exit 2
@@ -116,12 +116,13 @@ main() {
   else
     failed=$((failed + 2))
   fi
-  # 32-bit runs under qemu on kernels without 32-bit support, several times slower: a few employees.
+  # The hosts are 32-bit programs first of all: the same two reports through the 32-bit server.
   if [ -n "$win32" ]; then
     if register 32 "$win32/platform/com/velmoric.dll"; then
-      check per-employee-32 32 --year 2024 --month 3 --employees "101..103"
+      check per-employee-32 32 --year 2024 --month 3
+      check all-together-32 32 --year 2024 --month 3 --all-together
     else
-      failed=$((failed + 1))
+      failed=$((failed + 2))
     fi
   fi
   step "done in $((SECONDS - start)) s"

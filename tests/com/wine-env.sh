@@ -11,17 +11,21 @@
 # With VELMORIC_WINE_64_ONLY=1 the prefix has no 32-bit part (quicker to make; velmoric_wine32 fails then).
 #
 # After the setup: VELMORIC_WINE_ROOT (the temporary folder), WINEPREFIX and the other Wine variables are
-# exported. Needs the packages of scripts/packages.sh (wine, wine64, wine32:i386, qemu-user-static, gcc).
+# exported. Needs the packages of scripts/packages.sh (wine, wine64, wine32:i386, qemu-user 10 or later).
 #
-# 32-bit support on a kernel without IA-32 emulation: qemu-i386-static is registered in binfmt_misc as
-# "velmoric-i386" unless some handler for i386 programs is there already. The registration is kernel-wide
-# and shared by concurrent runs: each run records itself as a user, and the last one out removes the
-# registration it made.
+# 32-bit support on a kernel without IA-32 emulation: qemu-user runs the 32-bit programs. Its package
+# qemu-user-binfmt registers nothing for i386 on an amd64 machine (the kernel is expected to run those itself),
+# and without systemd it registers nothing at all, so the setup makes the entry the package would make: the
+# name "qemu-i386", the package's interpreter /usr/libexec/qemu-binfmt/i386-binfmt-P and its flags OPF, unless
+# some handler for i386 programs is there already. The registration is kernel-wide and shared by concurrent
+# runs: each run records itself as a user, and the last one out removes the entry if a run of ours made it.
 
 VELMORIC_WINE_ROOT=""
 VELMORIC_BINFMT_DIR=/proc/sys/fs/binfmt_misc
-VELMORIC_BINFMT_NAME=velmoric-i386
+VELMORIC_BINFMT_NAME=qemu-i386
+VELMORIC_BINFMT_INTERPRETER=/usr/libexec/qemu-binfmt/i386-binfmt-P
 VELMORIC_BINFMT_USERS=/tmp/velmoric-binfmt.users
+VELMORIC_BINFMT_MADE=/tmp/velmoric-binfmt.made
 VELMORIC_BINFMT_LOCK=/tmp/velmoric-binfmt.lock
 VELMORIC_BINFMT_REGISTERED=0
 
@@ -39,7 +43,7 @@ velmoric_qemu_handler_present() {
   for entry in "$VELMORIC_BINFMT_DIR"/*; do
     [ -f "$entry" ] || continue
     case "$(basename "$entry")" in register | status) continue ;; esac
-    if grep -q '^enabled' "$entry" && grep -q 'interpreter .*qemu-i386' "$entry"; then
+    if grep -q '^enabled' "$entry" && grep -Eq 'interpreter .*(qemu-i386|i386-binfmt)' "$entry"; then
       return 0
     fi
   done
@@ -47,6 +51,10 @@ velmoric_qemu_handler_present() {
 }
 
 velmoric_binfmt_register() {
+  if [ ! -x "$VELMORIC_BINFMT_INTERPRETER" ]; then
+    velmoric_wine_log "$VELMORIC_BINFMT_INTERPRETER is missing: qemu-user 10 or later is needed (scripts/packages.sh)"
+    return 1
+  fi
   if [ ! -e "$VELMORIC_BINFMT_DIR/register" ]; then
     mount -t binfmt_misc binfmt_misc "$VELMORIC_BINFMT_DIR" || return 1
   fi
@@ -55,11 +63,13 @@ velmoric_binfmt_register() {
     flock 9
     touch "$VELMORIC_BINFMT_USERS/$$"
     if ! velmoric_qemu_handler_present; then
-      # i386 ELF executables and shared objects (ET_EXEC and ET_DYN), run by qemu; F: the interpreter is
-      # opened now, so it works in other mount namespaces too.
+      # i386 ELF executables and shared objects (ET_EXEC and ET_DYN), as qemu's own binfmt configuration has
+      # them. O and F: the interpreter and the program are opened at registration and at start, so the entry
+      # works in other mount namespaces too; P: the program's own argv[0] is kept.
       local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
       local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
-      echo ":$VELMORIC_BINFMT_NAME:M::$magic:$mask:/usr/bin/qemu-i386-static:F" >"$VELMORIC_BINFMT_DIR/register"
+      echo ":$VELMORIC_BINFMT_NAME:M::$magic:$mask:$VELMORIC_BINFMT_INTERPRETER:OPF" >"$VELMORIC_BINFMT_DIR/register" &&
+        touch "$VELMORIC_BINFMT_MADE"
     fi
   ) 9>"$VELMORIC_BINFMT_LOCK"
   VELMORIC_BINFMT_REGISTERED=1
@@ -76,27 +86,16 @@ velmoric_binfmt_release() {
       [ -e "$user" ] || continue
       kill -0 "$(basename "$user")" 2>/dev/null || rm -f "$user"
     done
-    if [ -z "$(ls -A "$VELMORIC_BINFMT_USERS" 2>/dev/null)" ] && [ -e "$VELMORIC_BINFMT_DIR/$VELMORIC_BINFMT_NAME" ]; then
-      echo -1 >"$VELMORIC_BINFMT_DIR/$VELMORIC_BINFMT_NAME"
+    if [ -z "$(ls -A "$VELMORIC_BINFMT_USERS" 2>/dev/null)" ] && [ -e "$VELMORIC_BINFMT_MADE" ]; then
+      if [ -e "$VELMORIC_BINFMT_DIR/$VELMORIC_BINFMT_NAME" ]; then
+        echo -1 >"$VELMORIC_BINFMT_DIR/$VELMORIC_BINFMT_NAME"
+      fi
+      rm -f "$VELMORIC_BINFMT_MADE"
     fi
   ) 9>"$VELMORIC_BINFMT_LOCK"
 }
 
-# The mmap shim for 32-bit processes under qemu and its do-nothing 64-bit twin, chosen by the loader's $LIB.
-velmoric_build_shim() {
-  local here
-  here="$(dirname "${BASH_SOURCE[0]}")"
-  local shim="$VELMORIC_WINE_ROOT/shim"
-  mkdir -p "$shim/lib/i386-linux-gnu" "$shim/lib/x86_64-linux-gnu"
-  gcc -m32 -O2 -nostdlib -shared -fPIC -o "$shim/lib/i386-linux-gnu/velmoric-noreplace.so" \
-    "$here/noreplace-shim.c" || return 1
-  echo 'void velmoric_noreplace_unused(void) {}' >"$shim/empty.c"
-  gcc -O2 -nostdlib -shared -fPIC -o "$shim/lib/x86_64-linux-gnu/velmoric-noreplace.so" "$shim/empty.c" || return 1
-  export LD_PRELOAD="$shim/\$LIB/velmoric-noreplace.so"
-}
-
 velmoric_wine_cleanup() {
-  unset LD_PRELOAD  # the shim goes with the folder
   if [ -n "$VELMORIC_WINE_ROOT" ] && [ -d "$VELMORIC_WINE_ROOT" ]; then
     WINEPREFIX="$VELMORIC_WINE_ROOT/prefix" wineserver -k >/dev/null 2>&1 || true
     rm -rf "$VELMORIC_WINE_ROOT"
@@ -124,7 +123,6 @@ velmoric_wine_setup() {
   fi
   if ! velmoric_runs_i386; then
     velmoric_binfmt_register || { velmoric_wine_log "cannot register qemu for 32-bit programs"; return 1; }
-    velmoric_build_shim || { velmoric_wine_log "cannot build the mmap shim"; return 1; }
   fi
   # With 32-bit programs runnable, the 64-bit prefix creation installs the 32-bit part (syswow64) as well.
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || { velmoric_wine_log "wineboot failed"; return 1; }
