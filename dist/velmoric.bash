@@ -1,0 +1,49 @@
+# bash completion for velmoric: its commands, each command's options, and the values of the options that take
+# one of a few words or a file.
+
+_velmoric_options() {
+  local database="--db --attach --dialect --schema"
+  case "$1" in
+    demo-db) echo "--employees --transactions --months --seed --schema-only --force --dialect --schema --quiet" ;;
+    report)
+      echo "$database --params --year --month --employees --activities --activity-types --customer-from"
+      echo "--customer-to --order-from --order-to --group --all-together --shading --include-type5"
+      echo "--include-without-order -o --output --force --client-year --client-number --sql-log"
+      echo "--sql-log-adapted --locale --quiet"
+      ;;
+    client-name) echo "$database" ;;
+    project-report) echo "$database --from --to --csv --locale" ;;
+    sql) echo "$database --csv --write --locale" ;;
+  esac
+  echo "-h --help"
+}
+
+_velmoric() {
+  local cur="${COMP_WORDS[COMP_CWORD]}"
+  local prev=""
+  [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
+  local commands="demo-db report client-name project-report sql"
+  local command="" word
+  for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
+    case " $commands " in *" $word "*) command="$word" && break ;; esac
+  done
+  case "$prev" in
+    --group) mapfile -t COMPREPLY < <(compgen -W "customer order none" -- "$cur") && return ;;
+    --dialect) mapfile -t COMPREPLY < <(compgen -W "sqlserver postgresql" -- "$cur") && return ;;
+    --locale) mapfile -t COMPREPLY < <(compgen -W "nb-NO en-US en-GB de-DE" -- "$cur") && return ;;
+    --db | --attach | -o | --output | --sql-log | --sql-log-adapted)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur") && return
+      ;;
+  esac
+  if [ -z "$command" ]; then
+    mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
+  elif [[ "$cur" == -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$(_velmoric_options "$command")" -- "$cur")
+  elif [ "$command" = demo-db ]; then
+    compopt -o filenames 2>/dev/null
+    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  fi
+}
+
+complete -F _velmoric velmoric
