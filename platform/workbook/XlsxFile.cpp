@@ -3,7 +3,9 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -401,13 +403,13 @@ void WriteWorkbook(const Workbook& book, const std::string& file) {
   library.Close();
 }
 
-}  // namespace
-
-void SaveXlsx(const Workbook& book, const std::string& path) {
+// Writes the file under a temporary name beside path and gives it path's name with commit.
+template <typename Commit>
+auto SaveWith(const Workbook& book, const std::string& path, Commit commit) {
   try {
     TemporaryFile file(path);
     WriteWorkbook(book, file.Path().string());
-    file.Commit();
+    return commit(file);
   } catch (const runtime::Error& error) {
     runtime::Raise(kApplicationError, "Cannot save the workbook as \"" + path + "\": " + error.Description());
   } catch (const std::exception& error) {
@@ -415,14 +417,30 @@ void SaveXlsx(const Workbook& book, const std::string& path) {
   }
 }
 
+}  // namespace
+
+void SaveXlsx(const Workbook& book, const std::string& path) {
+  SaveWith(book, path, [](TemporaryFile& file) { file.Commit(); });
+}
+
+bool SaveXlsxUnlessPresent(const Workbook& book, const std::string& path) {
+  return SaveWith(book, path, [](TemporaryFile& file) { return file.CommitUnlessPresent(); });
+}
+
 void WriteXlsx(const Workbook& book, std::ostream& out) {
   try {
-    TemporaryFile file(std::filesystem::temp_directory_path() / "velmoric-output.xlsx");
+    TemporaryFile file(TemporaryFolder() / "velmoric-output.xlsx");
     WriteWorkbook(book, file.Path().string());
     std::ifstream in(file.Path(), std::ios::binary);
+    errno = 0;
     out << in.rdbuf();
     out.flush();
-    if (!in || !out) Fail("The workbook could not be written to the output stream");
+    if (!in || !out) {
+      // The reason, where the system gave one: a reader that has gone, a full disk.
+      const int reason = errno;
+      Fail("The workbook could not be written to the output stream" +
+           (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string()));
+    }
   } catch (const runtime::Error& error) {
     runtime::Raise(kApplicationError, "Cannot write the workbook: " + error.Description());
   } catch (const std::exception& error) {
