@@ -231,6 +231,11 @@ class ProtectedTargets(unittest.TestCase):
                     self.assertEqual(done.stdout, "")
             with open(others) as f:
                 self.assertEqual(f.read(), "theirs")
+            hidden = os.path.join(closed, "inside", "demo.db")
+            shutil.copyfile(ws.db, hidden)
+            code, _, err = run_as_unprivileged("client-name", "--db", hidden)
+            self.assertEqual(code, 2, err)
+            self.assertEqual(err, "velmoric: database file %s: permission denied\n" % hidden)
 
 
 class OneFileUnderTwoNames(unittest.TestCase):
