@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "runtime/Error.h"
 #include "runtime/Utf16.h"
@@ -403,6 +404,18 @@ void WriteWorkbook(const Workbook& book, const std::string& file) {
   library.Close();
 }
 
+// Copies the file to out; false unless out took all of it. Every piece is checked: a stream that takes part
+// of a piece and then fails (a pipe whose reader has gone) need not mark itself failed.
+bool CopyWhole(const std::filesystem::path& file, std::ostream& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::vector<char> piece(1 << 16);
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    if (!out.write(piece.data(), in.gcount())) return false;
+  }
+  return in.eof() && out.flush();
+}
+
 // Writes the file under a temporary name beside path and gives it path's name with commit.
 template <typename Commit>
 auto SaveWith(const Workbook& book, const std::string& path, Commit commit) {
@@ -431,11 +444,8 @@ void WriteXlsx(const Workbook& book, std::ostream& out) {
   try {
     TemporaryFile file(TemporaryFolder() / "velmoric-output.xlsx");
     WriteWorkbook(book, file.Path().string());
-    std::ifstream in(file.Path(), std::ios::binary);
     errno = 0;
-    out << in.rdbuf();
-    out.flush();
-    if (!in || !out) {
+    if (!CopyWhole(file.Path(), out)) {
       // The reason, where the system gave one: a reader that has gone, a full disk.
       const int reason = errno;
       Fail("The workbook could not be written to the output stream" +

@@ -3,6 +3,7 @@ targets another user's permissions protect, and outputs that are one file under 
 before any work. The cases about permissions run as an unprivileged user, as root passes every permission
 bit."""
 
+import fcntl
 import glob
 import io
 import os
@@ -150,15 +151,32 @@ class ClosedPipes(unittest.TestCase):
         self.assertEqual(temporary_files(ws.folder), [])
 
     def test_a_workbook_for_a_closed_standard_output_fails_with_a_message_and_leaves_nothing(self):
-        temporary = tempfile.mkdtemp(prefix="velmoric-e2e-tmp-")
-        try:
-            done = self.run_into(["report", "--db", ws.db, *MONTH, "-o", "-", "--quiet"], closed_pipe(),
-                                 subprocess.PIPE, env=dict(os.environ, TMPDIR=temporary))
-            self.assertEqual(done.returncode, 1, done.stderr)
-            self.assertIn(b"velmoric: Cannot write the workbook", done.stderr)
-            self.assertEqual(os.listdir(temporary), [])
-        finally:
-            shutil.rmtree(temporary)
+        # The reader goes before the first byte, or after ten (`| head -c 10`): the pipe holds less than the
+        # workbook, so that the rest meets a closed pipe.
+        for taken in (0, 10):
+            with self.subTest(taken=taken):
+                temporary = tempfile.mkdtemp(prefix="velmoric-e2e-tmp-")
+                reader, writer = os.pipe()
+                try:
+                    fcntl.fcntl(writer, fcntl.F_SETPIPE_SZ, 4096)
+                    if taken == 0:
+                        os.close(reader)
+                    process = subprocess.Popen([e2e.VELMORIC, "report", "--db", ws.db, *MONTH, "-o", "-", "--quiet"],
+                                               stdout=writer, stderr=subprocess.PIPE,
+                                               env=dict(os.environ, TMPDIR=temporary))
+                    os.close(writer)
+                    if taken:
+                        received = b""
+                        while len(received) < taken:
+                            received += os.read(reader, taken - len(received))
+                        os.close(reader)
+                    _, err = process.communicate(timeout=600)
+                    self.assertEqual(process.returncode, 1, err)
+                    self.assertIn(b"velmoric: Cannot write the workbook: The workbook could not be written to the "
+                                  b"output stream: Broken pipe", err)
+                    self.assertEqual(os.listdir(temporary), [])
+                finally:
+                    shutil.rmtree(temporary)
 
     def test_the_queries_end_quietly_on_a_closed_pipe_as_a_filter_does(self):
         for args in (["client-name", "--db", ws.db], ["project-report", "--db", ws.db, "--from", "1", "--to", "99"],
