@@ -17,7 +17,11 @@ namespace fs = std::filesystem;
 
 void RequireReadableFile(const std::string& path, const std::string& what) {
   std::error_code error;
-  if (!fs::exists(path, error)) throw UsageError(what + " " + path + " does not exist");
+  if (!fs::exists(path, error)) {
+    // A folder on the way that the user cannot enter hides whether the file is there.
+    if (error == std::errc::permission_denied) throw UsageError(what + " " + path + ": permission denied");
+    throw UsageError(what + " " + path + " does not exist");
+  }
   if (fs::is_directory(path, error)) throw UsageError(what + " " + path + " is a folder, not a file");
   std::ifstream probe(path, std::ios::binary);
   if (!probe) throw UsageError("cannot read " + what + " " + path);

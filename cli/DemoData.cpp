@@ -300,7 +300,7 @@ DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& optio
   if (fs::exists(path, error) && !replace) {
     throw UsageError(path + " already exists; use --force to replace it");
   }
-  RequireOutputFile(path, "demo-db");
+  RequireOutputFile(path, "demo-db", replace);
   workbook::TemporaryFile file(path);
   const DemoSummary summary = WriteDemo(file.Path().string(), options);
   file.Commit();

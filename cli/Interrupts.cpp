@@ -1,5 +1,6 @@
 #include "cli/Interrupts.h"
 
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,22 +9,44 @@
 namespace velmoric::cli {
 namespace {
 
-void OnInterrupt(int signalNumber) {
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGALRM,   SIGUSR1,
+                                  SIGUSR2, SIGXCPU, SIGXFSZ, SIGPIPE, SIGVTALRM, SIGPROF};
+
+void OnEndingSignal(int signalNumber) {
   workbook::TemporaryFile::RemoveAllForSignal();
-  ::_exit(128 + signalNumber);
+  // The signal again with its default action, no longer blocked: the process ends as it would have.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(signalNumber, &fallback, nullptr);
+  sigset_t own;
+  sigemptyset(&own);
+  sigaddset(&own, signalNumber);
+  pthread_sigmask(SIG_UNBLOCK, &own, nullptr);
+  raise(signalNumber);
+  ::_exit(128 + signalNumber);  // not reached
 }
 
 }  // namespace
 
 void RemoveTemporaryFilesOnInterrupt() {
   struct sigaction action {};
-  action.sa_handler = OnInterrupt;
+  action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
-  // The other signal waits while the files are removed.
-  sigaddset(&action.sa_mask, SIGINT);
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  // The other signals wait while the files are removed.
+  for (const int signalNumber : kEndingSignals) sigaddset(&action.sa_mask, signalNumber);
+  for (const int signalNumber : kEndingSignals) {
+    struct sigaction before {};
+    if (sigaction(signalNumber, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+    sigaction(signalNumber, &action, nullptr);
+  }
+}
+
+void WritesToClosedPipesFail() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 }  // namespace velmoric::cli

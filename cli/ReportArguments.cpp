@@ -55,6 +55,7 @@ void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
       .add_option("-o,--output", r.output,
                   "The workbook file to write (a link is followed; - for standard output)")
       ->capture_default_str();
+  command.add_flag("--force", r.force, "Replace the -o file even when it is write-protected");
   // A client year or number of 0 is passed on: the report itself refuses it and says so in its trail.
   command.add_option("--client-year", a.clientYear, "Client year (default: the database's user settings)");
   command.add_option("--client-number", a.clientNumber,

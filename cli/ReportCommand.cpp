@@ -1,5 +1,6 @@
 #include "cli/ReportCommand.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/Interrupts.h"
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
 #include "cli/UserContext.h"
@@ -38,30 +40,53 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(a, b, error);
 }
 
-// Two names of a file that need not exist yet, compared as the paths they resolve to.
-bool SamePlace(const std::string& a, const std::string& b) {
-  const auto resolved = [](const std::string& name) {
-    std::error_code error;
-    const fs::path path = fs::weakly_canonical(fs::absolute(name, error), error);
-    return error ? fs::path() : path;
-  };
-  const fs::path first = resolved(a);
-  return !first.empty() && first == resolved(b);
-}
-
 // An output file must go into an existing folder and never over the database it is made from. The workbook
 // is renamed into place, so its target must be a regular file (or none yet) in a folder that can be written.
-void CheckOutputPath(const std::string& path, const std::string& option, const DatabaseFile& database,
+void CheckOutputPath(const std::string& path, const std::string& option, const ReportRequest& request,
                      bool renamedIntoPlace) {
   if (renamedIntoPlace) {
-    RequireOutputFile(path, option);
+    RequireOutputFile(path, option, request.force);
   } else {
     RequireOutputLocation(path, option);
   }
+  const DatabaseFile& database = request.database;
   if (SameFile(path, database.path)) throw UsageError(option + ": " + path + " is the database file itself");
   for (const auto& [prefix, attached] : database.attachments) {
     if (SameFile(path, attached)) throw UsageError(option + ": " + path + " is an attached database file");
   }
+}
+
+// Every output goes to a place of its own: two of them in one file (standard output, a hard link, a name of
+// /proc) would write into each other.
+void CheckOutputsApart(const ReportRequest& request) {
+  const bool toStandardOutput = request.output == kStandardOutput;
+  const OutputPlace workbook =
+      toStandardOutput ? OutputPlace::OfStandardOutput() : OutputPlace::OfFile(request.output);
+  const std::string workbookIs =
+      toStandardOutput ? "standard output, where the workbook goes (-o -)" : "the workbook file (-o)";
+  std::optional<OutputPlace> sqlLog;
+  if (!request.sqlLog.empty()) {
+    sqlLog = OutputPlace::OfFile(request.sqlLog);
+    if (sqlLog->SameAs(workbook)) throw UsageError("--sql-log: " + request.sqlLog + " is " + workbookIs);
+  }
+  if (!request.adaptedSqlLog.empty()) {
+    const OutputPlace adapted = OutputPlace::OfFile(request.adaptedSqlLog);
+    if (adapted.SameAs(workbook) || (sqlLog && adapted.SameAs(*sqlLog)))
+      throw UsageError("--sql-log-adapted: " + request.adaptedSqlLog + " is written by another option");
+  }
+}
+
+// What is checked before the run, so that a run that cannot save what it makes never starts.
+void CheckOutputs(const ReportRequest& request) {
+  if (request.output == kStandardOutput) {
+    RequireTemporaryFolder("-o -");
+  } else {
+    CheckOutputPath(request.output, "-o", request, true);
+  }
+  if (!request.sqlLog.empty()) CheckOutputPath(request.sqlLog, "--sql-log", request, false);
+  if (!request.adaptedSqlLog.empty())
+    CheckOutputPath(request.adaptedSqlLog, "--sql-log-adapted", request, false);
+  CheckOutputsApart(request);
 }
 
 // Field 12 of the parameter string, the grouping ("1" per customer, "2" per order), as the report reads it.
@@ -77,11 +102,8 @@ std::string GroupingOf(const std::string& params) {
   return first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') - first + 1);
 }
 
-// Where the workbook of a failed run goes: the target when no file stands there, else NAME.failed.xlsx
-// beside it, so that a failed run never replaces a good workbook.
-std::string TrailWorkbookPath(const std::string& output) {
-  std::error_code error;
-  if (output == kStandardOutput || !fs::exists(workbook::FollowSymlinks(output), error)) return output;
+// NAME.failed.xlsx beside output: where the workbook of a failed run goes when a file stands at output.
+std::string FailedWorkbookPath(const std::string& output) {
   fs::path failed(output);
   const std::string extension = sqlite::LowerAscii(failed.extension().string());
   if (extension == ".xlsx") {
@@ -93,16 +115,37 @@ std::string TrailWorkbookPath(const std::string& output) {
 }
 
 // Saves the workbook to its file, or to standard output for "-", with the progress line moving meanwhile.
-void Save(const workbook::Workbook& book, const std::string& path, const Console& console,
-          console::ConsoleProgress& progress) {
+// With replace false a file that stands at path by the time the workbook would take its name is kept, and
+// the answer is false.
+bool Save(const workbook::Workbook& book, const std::string& path, const Console& console,
+          console::ConsoleProgress& progress, bool replace = true) {
   const console::ProgressTicker ticker(progress, path == kStandardOutput
                                                      ? "Writing the workbook"
                                                      : "Saving " + fs::path(path).filename().string());
   if (path == kStandardOutput) {
     workbook::WriteXlsx(book, console.out);
-  } else {
-    workbook::SaveXlsx(book, path);
+    return true;
   }
+  if (!replace) return workbook::SaveXlsxUnlessPresent(book, path);
+  workbook::SaveXlsx(book, path);
+  return true;
+}
+
+// Saves the workbook of a failed run, so that it never replaces a good workbook: at the target only while
+// no file stands there (a good run to the same target may finish while this one saves), else as
+// NAME.failed.xlsx beside it. Gives where it went.
+std::string SaveTrail(const workbook::Workbook& book, const std::string& output, const Console& console,
+                      console::ConsoleProgress& progress) {
+  if (output == kStandardOutput) {
+    Save(book, output, console, progress);
+    return output;
+  }
+  std::error_code error;
+  if (!fs::exists(workbook::FollowSymlinks(output), error) && Save(book, output, console, progress, false))
+    return output;
+  const std::string failed = FailedWorkbookPath(output);
+  Save(book, failed, console, progress);
+  return failed;
 }
 
 std::string ParamsOf(const ReportRequest& request) {
@@ -171,24 +214,23 @@ void LogAdaptedStatements(host::IDatabase& database,
   if (auto* server = dynamic_cast<odbc::OdbcDatabase*>(&database)) server->LogAdapted(sink);
 }
 
+// The closing line. A reader of standard output that has gone (a closed pipe) no longer wants it: the report
+// is written all the same, so that is no failure.
+void SayWhereItWent(const Console& console, const std::string& output) {
+  errno = 0;
+  console.out << "Report written to " << output << '\n' << std::flush;
+  if (!console.out && errno == EPIPE) console.out.clear();
+}
+
 }  // namespace
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
   const std::string params = ParamsOf(request);
   const bool toStandardOutput = request.output == kStandardOutput;
-  if (!toStandardOutput) CheckOutputPath(request.output, "-o", request.database, true);
-  if (!request.sqlLog.empty()) {
-    CheckOutputPath(request.sqlLog, "--sql-log", request.database, false);
-    // The workbook is saved after the log is written and would take its place.
-    if (!toStandardOutput && SamePlace(request.sqlLog, request.output))
-      throw UsageError("--sql-log: " + request.sqlLog + " is the workbook file (-o)");
-  }
-  if (!request.adaptedSqlLog.empty()) {
-    CheckOutputPath(request.adaptedSqlLog, "--sql-log-adapted", request.database, false);
-    if (SamePlace(request.adaptedSqlLog, request.sqlLog) ||
-        (!toStandardOutput && SamePlace(request.adaptedSqlLog, request.output)))
-      throw UsageError("--sql-log-adapted: " + request.adaptedSqlLog + " is written by another option");
-  }
+  CheckOutputs(request);
+  // A progress reader that goes away ends the progress, not the report; a workbook that cannot reach
+  // standard output is a failure with a message.
+  WritesToClosedPipesFail();
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
   RequireTables(*database, request.database.path, ReportTables(GroupingOf(params)));
 
@@ -227,8 +269,12 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     EnsureTrailWorkbook(*excel, report.m_error);
     PrintFailure(console, report.m_error);
   }
-  const std::string savedAs = failed ? TrailWorkbookPath(request.output) : request.output;
-  Save(*excel->ActiveWorkbook(), savedAs, console, *progress);
+  std::string savedAs = request.output;
+  if (failed) {
+    savedAs = SaveTrail(*excel->ActiveWorkbook(), request.output, console, *progress);
+  } else {
+    Save(*excel->ActiveWorkbook(), request.output, console, *progress);
+  }
   progress->Finish();
   if (log.is_open()) {
     log.close();
@@ -253,7 +299,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     }
     return kFailed;
   }
-  if (!console.quiet && !toStandardOutput) console.out << "Report written to " << request.output << '\n';
+  if (!console.quiet && !toStandardOutput) SayWhereItWent(console, request.output);
   return kSuccess;
 }
 

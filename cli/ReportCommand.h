@@ -21,6 +21,7 @@ struct ReportRequest {
   std::optional<int> clientNumber;  // else the database's user settings
   std::string sqlLog;               // "" for none
   std::string adaptedSqlLog;        // "" for none
+  bool force = false;               // replace an output file that is write-protected
 };
 
 // What a run wrote, for the benchmark.

@@ -1,7 +1,10 @@
 #include "cli/ReportOptions.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/Console.h"
@@ -51,6 +54,25 @@ std::vector<std::string_view> SplitItems(std::string_view text) {
 
 const char* Switch(bool on) {
   return on ? "-1" : "0";
+}
+
+// The report finds the fields of its parameter string at 16-bit positions: a "|" beyond position 32767 is an
+// overflow, found only once the database is open. The option that made the text long is named instead. The
+// checked texts are plain ASCII, one position per byte.
+void CheckParamsFit(const std::string& params, const ReportOptions& o) {
+  constexpr size_t kLastPosition = 32767;
+  if (params.rfind('|') + 1 <= kLastPosition) return;
+  const std::pair<const char*, const std::string*> texts[] = {
+      {"--employees", &o.employees},    {"--activities", &o.activities}, {"--customer-from", &o.customerFrom},
+      {"--customer-to", &o.customerTo}, {"--order-from", &o.orderFrom},  {"--order-to", &o.orderTo},
+  };
+  const auto longest = std::max_element(std::begin(texts), std::end(texts), [](const auto& a, const auto& b) {
+    return a.second->size() < b.second->size();
+  });
+  throw UsageError(std::string(longest->first) + " is too long (" + std::to_string(longest->second->size()) +
+                   " characters): the report reads its settings before the activity types as one text of "
+                   "at most " +
+                   std::to_string(kLastPosition) + " characters");
 }
 
 }  // namespace
@@ -117,6 +139,7 @@ std::string BuildParams(const ReportOptions& o) {
     if (i > 0) params += '|';
     params += fields[i];
   }
+  CheckParamsFit(params, o);
   return params;
 }
 

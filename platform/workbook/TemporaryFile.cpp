@@ -1,7 +1,10 @@
 #include "workbook/TemporaryFile.h"
 
+#include <stdio.h>
+
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -127,6 +130,11 @@ fs::path FollowSymlinks(const fs::path& path) {
   return current;
 }
 
+fs::path TemporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? fs::path(folder) : fs::path("/tmp");
+}
+
 std::string LongestTemporaryName(const fs::path& target) {
   return TemporaryName(FollowSymlinks(target).filename().string(), 999999999, 999999999);
 }
@@ -172,18 +180,54 @@ TemporaryFile::~TemporaryFile() {
   Release(slot_);
 }
 
-void TemporaryFile::Commit() {
+void TemporaryFile::Prepare() {
   if (!FlushToDisk(path_)) {
     Fail("Cannot write the file \"" + target_.string() + "\" to the disk: " + std::strerror(errno));
   }
   if (!TakeModeOf(target_, path_)) {
     Fail("Cannot set the permissions of \"" + target_.string() + "\": " + std::strerror(errno));
   }
+}
+
+void TemporaryFile::Commit() {
+  Prepare();
   std::error_code error;
   fs::rename(path_, target_, error);
   if (error) Fail("Cannot save as \"" + target_.string() + "\": " + error.message());
   committed_ = true;
   Release(slot_);
+}
+
+bool TemporaryFile::CommitUnlessPresent() {
+  Prepare();
+  try {
+    if (!RenameUnlessPresent(path_, target_)) return false;
+  } catch (const std::system_error& error) {
+    Fail("Cannot save as \"" + target_.string() + "\": " + error.code().message());
+  }
+  committed_ = true;
+  Release(slot_);
+  return true;
+}
+
+bool RenameUnlessPresent(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+    throw std::system_error(errno, std::generic_category(), "rename");
+  }
+  return LinkUnlessPresent(from, to);
+}
+
+bool LinkUnlessPresent(const fs::path& from, const fs::path& to) {
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    throw std::system_error(errno, std::generic_category(), "link");
+  }
+  // Both names now lead to the file, which is in place; the old name goes (one left behind would be removed
+  // by a later run, as a killed run's).
+  ::unlink(from.c_str());
+  return true;
 }
 
 void TemporaryFile::RemoveAllForSignal() noexcept {

@@ -30,11 +30,19 @@ class TemporaryFile {
   // file is removed.
   void Commit();
 
+  // Commit that never replaces a file: the temporary file takes the target's name only while no file stands
+  // there, in one step. False when a file stands at the target by then; the temporary file is then removed
+  // with this object. Error 1004 when anything else fails.
+  bool CommitUnlessPresent();
+
   // Removes every temporary file of this process that is neither committed nor removed yet. Makes only
-  // async-signal-safe calls: for a handler of SIGINT or SIGTERM that then ends the process.
+  // async-signal-safe calls: for a signal handler that then ends the process.
   static void RemoveAllForSignal() noexcept;
 
  private:
+  // Flushes the file to the disk and gives it the target's mode: what both commits do before the rename.
+  void Prepare();
+
   std::filesystem::path target_;
   std::filesystem::path path_;
   int slot_ = -1;  // the place of path_ among the files RemoveAllForSignal removes
@@ -44,6 +52,18 @@ class TemporaryFile {
 // The path with its symbolic links followed to the file they end at, which need not exist; the path itself
 // when it is no link. A loop of links is left where it stands (it is then no regular file).
 std::filesystem::path FollowSymlinks(const std::filesystem::path& path);
+
+// Gives from the name to when no file stands at to, in one step: renameat2 with RENAME_NOREPLACE, or, on a
+// file system that refuses that flag, a hard link under the new name (which fails on an existing name) and
+// the removal of the old one. False, with nothing changed, when a file stands at to; std::system_error when
+// anything else fails.
+bool RenameUnlessPresent(const std::filesystem::path& from, const std::filesystem::path& to);
+// The link and removal alone, as RenameUnlessPresent does them where the flag is refused.
+bool LinkUnlessPresent(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The folder for a temporary file that belongs beside no target (a workbook for standard output): TMPDIR,
+// else /tmp.
+std::filesystem::path TemporaryFolder();
 
 // The longest name a temporary file for target can have, to check against the folder's limit beforehand.
 std::string LongestTemporaryName(const std::filesystem::path& target);

@@ -3,11 +3,14 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "runtime/Error.h"
 #include "runtime/Utf16.h"
@@ -401,13 +404,25 @@ void WriteWorkbook(const Workbook& book, const std::string& file) {
   library.Close();
 }
 
-}  // namespace
+// Copies the file to out; false unless out took all of it. Every piece is checked: a stream that takes part
+// of a piece and then fails (a pipe whose reader has gone) need not mark itself failed.
+bool CopyWhole(const std::filesystem::path& file, std::ostream& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::vector<char> piece(1 << 16);
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    if (!out.write(piece.data(), in.gcount())) return false;
+  }
+  return in.eof() && out.flush();
+}
 
-void SaveXlsx(const Workbook& book, const std::string& path) {
+// Writes the file under a temporary name beside path and gives it path's name with commit.
+template <typename Commit>
+auto SaveWith(const Workbook& book, const std::string& path, Commit commit) {
   try {
     TemporaryFile file(path);
     WriteWorkbook(book, file.Path().string());
-    file.Commit();
+    return commit(file);
   } catch (const runtime::Error& error) {
     runtime::Raise(kApplicationError, "Cannot save the workbook as \"" + path + "\": " + error.Description());
   } catch (const std::exception& error) {
@@ -415,14 +430,27 @@ void SaveXlsx(const Workbook& book, const std::string& path) {
   }
 }
 
+}  // namespace
+
+void SaveXlsx(const Workbook& book, const std::string& path) {
+  SaveWith(book, path, [](TemporaryFile& file) { file.Commit(); });
+}
+
+bool SaveXlsxUnlessPresent(const Workbook& book, const std::string& path) {
+  return SaveWith(book, path, [](TemporaryFile& file) { return file.CommitUnlessPresent(); });
+}
+
 void WriteXlsx(const Workbook& book, std::ostream& out) {
   try {
-    TemporaryFile file(std::filesystem::temp_directory_path() / "velmoric-output.xlsx");
+    TemporaryFile file(TemporaryFolder() / "velmoric-output.xlsx");
     WriteWorkbook(book, file.Path().string());
-    std::ifstream in(file.Path(), std::ios::binary);
-    out << in.rdbuf();
-    out.flush();
-    if (!in || !out) Fail("The workbook could not be written to the output stream");
+    errno = 0;
+    if (!CopyWhole(file.Path(), out)) {
+      // The reason, where the system gave one: a reader that has gone, a full disk.
+      const int reason = errno;
+      Fail("The workbook could not be written to the output stream" +
+           (reason != 0 ? ": " + std::string(std::strerror(reason)) : std::string()));
+    }
   } catch (const runtime::Error& error) {
     runtime::Raise(kApplicationError, "Cannot write the workbook: " + error.Description());
   } catch (const std::exception& error) {

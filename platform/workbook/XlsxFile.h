@@ -20,6 +20,10 @@ namespace velmoric::workbook {
 // The file is written under a temporary name in the same folder and renamed over path when complete.
 void SaveXlsx(const Workbook& book, const std::string& path);
 
+// SaveXlsx that never replaces a file: false, with nothing saved, when a file stands at path by the moment
+// the complete file would take its name (another program may make one while this file is written).
+bool SaveXlsxUnlessPresent(const Workbook& book, const std::string& path);
+
 // Writes the same file to a stream (standard output): it is made under a temporary name in the system's
 // temporary folder, copied to out and removed. Raises runtime error 1004 when the file cannot be made or out
 // does not take it.

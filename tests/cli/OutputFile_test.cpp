@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -79,6 +82,46 @@ TEST(OutputFile, AFileRenamedIntoPlaceMustBeARegularFileOrNoneInAFolderItsTempor
       EXPECT_EQ(e.what(), c.message);
     }
   }
+}
+
+// Two outputs in one file would write into each other, whatever names lead to it.
+TEST(OutputFile, OutputsAreTheSamePlaceWhenTheyAreOneFileAndTwoNewNamesWhenTheyResolveAlike) {
+  namespace fs = std::filesystem;
+  fakes::TempFolder folder;
+  fs::create_directory(folder.File("sub"));
+  std::ofstream(folder.File("book.xlsx")) << "book";
+  std::ofstream(folder.File("other.sql")) << "other";
+  fs::create_hard_link(folder.File("book.xlsx"), folder.File("hard.sql"));
+  fs::create_symlink(folder.File("book.xlsx"), folder.File("soft.sql"));
+  const auto same = [](const std::string& a, const std::string& b) {
+    return OutputPlace::OfFile(a).SameAs(OutputPlace::OfFile(b));
+  };
+  EXPECT_TRUE(same(folder.File("book.xlsx"), folder.File("hard.sql")));
+  EXPECT_TRUE(same(folder.File("book.xlsx"), folder.File("soft.sql")));
+  EXPECT_TRUE(same(folder.File("book.xlsx"), folder.File("sub/../book.xlsx")));
+  EXPECT_FALSE(same(folder.File("book.xlsx"), folder.File("other.sql")));
+  EXPECT_TRUE(same(folder.File("new.sql"), folder.File("sub/../new.sql"))) << "not there yet: the paths";
+  EXPECT_FALSE(same(folder.File("new.sql"), folder.File("sub/new.sql")));
+  EXPECT_FALSE(same(folder.File("new.sql"), folder.File("book.xlsx")));
+  EXPECT_FALSE(same("/dev/null", "/dev/null")) << "a device keeps no file to spoil";
+
+  // Standard output, whatever it is, by the file it writes to.
+  const int saved = ::dup(STDOUT_FILENO);
+  const int file = ::open(folder.File("book.xlsx").c_str(), O_WRONLY);
+  ASSERT_GE(file, 0);
+  std::fflush(stdout);
+  ::dup2(file, STDOUT_FILENO);
+  const bool bookIsStandardOutput =
+      OutputPlace::OfStandardOutput().SameAs(OutputPlace::OfFile(folder.File("hard.sql")));
+  const bool otherIsStandardOutput =
+      OutputPlace::OfStandardOutput().SameAs(OutputPlace::OfFile(folder.File("other.sql")));
+  const bool devStdout = OutputPlace::OfFile("/dev/stdout").SameAs(OutputPlace::OfStandardOutput());
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  ::close(file);
+  EXPECT_TRUE(bookIsStandardOutput);
+  EXPECT_FALSE(otherIsStandardOutput);
+  EXPECT_TRUE(devStdout);
 }
 
 }  // namespace

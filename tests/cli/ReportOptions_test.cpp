@@ -84,6 +84,34 @@ TEST(ReportOptions, FromAndToEndsAreSingleNumbersAndTheErrorNamesTheOption) {
   EXPECT_NO_THROW(BuildParams(o));
 }
 
+// The report finds its fields at 16-bit positions: with the defaults' 25 other characters, an --employees
+// text of 32742 characters puts the last "|" at position 32767, the last the report reads.
+TEST(ReportOptions, SettingsThatTheReportCannotReadWholeAreRefusedNamingTheLongestOption) {
+  ReportOptions o;
+  o.year = 2024;
+  o.month = 3;
+  o.employees = "101" + std::string(32742 - 3, ' ');
+  EXPECT_EQ(BuildParams(o).rfind('|') + 1, 32767u);
+  o.employees += ' ';
+  try {
+    BuildParams(o);
+    FAIL() << "one character more was taken";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "--employees is too long (32743 characters): the report reads its settings before the activity "
+              "types as one text of at most 32767 characters");
+  }
+  o.employees = std::string(20000, ' ') + "101";
+  o.activities = "10" + std::string(21000, ' ');
+  o.activityTypes = "2" + std::string(40000, ' ');  // behind the last "|"
+  try {
+    BuildParams(o);
+    FAIL() << "the two texts together were taken";
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("--activities is too long (21002 characters)", 0), 0u) << e.what();
+  }
+}
+
 TEST(ReportOptions, HostParameterStringMustReachPosition14) {
   const std::string fourteen = "|||||||2024|3|-1|0|1|0|0";
   EXPECT_NO_THROW(CheckParams(fourteen));

@@ -256,7 +256,7 @@ class Signals(unittest.TestCase):
             f.write("last month")
         code = self.interrupt_when(["report", "--db", big.db, *MONTH, "-o", output, "--quiet"],
                                    big.path(".report.xlsx.*.tmp"), signal.SIGINT)
-        self.assertEqual(code, 130)
+        self.assertEqual(code, -signal.SIGINT)  # ended by the signal: the shell shows 130
         self.assertEqual(temporary_files(big.folder), [])
         with open(output) as f:
             self.assertEqual(f.read(), "last month")
@@ -265,7 +265,7 @@ class Signals(unittest.TestCase):
         target = big.path("stopped.db")
         code = self.interrupt_when(["demo-db", target, "--employees", "400", "--quiet"],
                                    big.path(".stopped.db.*.tmp"), signal.SIGTERM)
-        self.assertEqual(code, 143)
+        self.assertEqual(code, -signal.SIGTERM)  # the shell shows 143
         self.assertEqual(temporary_files(big.folder), [])
         self.assertFalse(os.path.exists(target))
 
