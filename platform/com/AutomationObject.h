@@ -18,6 +18,10 @@ namespace velmoric::com {
 // Script hosts pass their variables by reference as VARIANT references. A parameter declared as a typed
 // reference (BSTR*, short*, ...) receives such an argument as a reference to a copy coerced to the declared
 // type; after the call the copy is written back into the caller's variable. Arguments by value keep working.
+//
+// No C++ exception leaves the object. Inside a member every exception is a runtime error (std::bad_alloc is
+// error 7, runtime/Error.h); where not even that can be made, and in Invoke's own work around the member, the
+// call answers E_OUTOFMEMORY for std::bad_alloc and E_UNEXPECTED for anything else (ComBoundary.h).
 class AutomationObject {
  public:
   AutomationObject(const AutomationObject&) = delete;
