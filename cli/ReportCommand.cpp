@@ -12,6 +12,7 @@
 #include "cli/Interrupts.h"
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
+#include "cli/SelectionWatch.h"
 #include "cli/UserContext.h"
 #include "console/ConsoleProgress.h"
 #include "console/ConsoleUi.h"
@@ -222,6 +223,16 @@ void SayWhereItWent(const Console& console, const std::string& output) {
   if (!console.out && errno == EPIPE) console.out.clear();
 }
 
+// A month or a selection without hours makes a workbook of empty blocks (or none), which looks like a
+// success; standard error says what it found.
+void WarnOfAnEmptySelection(const SelectionWatch& watch, const Console& console) {
+  if (!watch.FoundEmployees()) {
+    console.err << "velmoric: warning: the selection finds no employees; the report holds no blocks\n";
+  } else if (!watch.FoundHours()) {
+    console.err << "velmoric: warning: the selection finds no hours in the month; every block is empty\n";
+  }
+}
+
 }  // namespace
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
@@ -250,6 +261,8 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     if (!log) throw UsageError("--sql-log: cannot write " + request.sqlLog);
     component = std::make_shared<LoggingDatabase>(database, log);
   }
+  const auto watch = std::make_shared<SelectionWatch>(component);
+  component = watch;
 
   ConsoleUiScope ui(console.err);
   auto progress = std::make_shared<console::ConsoleProgress>(console.err, ProgressStyleOf(console));
@@ -299,6 +312,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     }
     return kFailed;
   }
+  if (!console.quiet) WarnOfAnEmptySelection(*watch, console);
   if (!console.quiet && !toStandardOutput) SayWhereItWent(console, request.output);
   return kSuccess;
 }

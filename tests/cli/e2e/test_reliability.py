@@ -359,7 +359,15 @@ class Usage(unittest.TestCase):
         self.assertIn("0 transactions", out)
         code, out, _ = e2e.run("--version")
         self.assertEqual(code, 0)
-        self.assertRegex(out, r"^velmoric \d+\.\d+\.\d+\n$")
+        self.assertRegex(out, r"^velmoric \d+\.\d+\.\d+\nallocator: .+\nSQLite 3\.\d+\.\d+\n"
+                              r"libxlsxwriter \d+\.\d+\.\d+\n$")
+
+    def test_help_and_version_that_cannot_be_written_fail(self):
+        for args in (["--version"], ["--help"], ["report", "--help"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                done = subprocess.run([e2e.VELMORIC, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"cannot write the output", done.stderr)
 
 
 if __name__ == "__main__":
