@@ -1,10 +1,14 @@
 #include "cli/ReportCommand.h"
 
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -220,7 +224,15 @@ void LogAdaptedStatements(host::IDatabase& database,
 void SayWhereItWent(const Console& console, const std::string& output) {
   errno = 0;
   console.out << "Report written to " << output << '\n' << std::flush;
-  if (!console.out && errno == EPIPE) console.out.clear();
+  if (!console.out && errno == EPIPE) {
+    console.out.clear();
+    // std::cout writes through the C library's stdout: what it still holds for the gone reader is dropped
+    // with its error, so that the program's last check of standard output does not take it for a failure.
+    if (&console.out == &std::cout) {
+      __fpurge(stdout);
+      std::clearerr(stdout);
+    }
+  }
 }
 
 // A month or a selection without hours makes a workbook of empty blocks (or none), which looks like a
