@@ -131,36 +131,58 @@ std::string NumericColumns::Refusal(sqlite3_stmt* /*statement*/) {
   return "";
 }
 
-// The table's guarded columns as the table names them (a file of one's own may lack some).
-std::vector<std::string> NumericColumns::ColumnsPresent(const std::string& schema, const std::string& table) {
+// The table's guarded columns as the table names them (a file of one's own may lack some), those that lead
+// an index first.
+std::vector<std::string> NumericColumns::ColumnsPresent(const std::string& schema, const std::string& table,
+                                                        std::size_t& leadingIndexes) {
   std::vector<std::string> columns;
+  std::vector<std::string> others;
   sqlite3_stmt* list = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT name FROM pragma_table_info(?1, ?2)", -1, &list, nullptr) ==
-      SQLITE_OK) {
+  const char* sql =
+      "SELECT c.name, EXISTS (SELECT 1 FROM pragma_index_list(?1, ?2) AS l, pragma_index_info(l.name, ?2) AS "
+      "i "
+      "WHERE i.seqno = 0 AND i.name = c.name) FROM pragma_table_info(?1, ?2) AS c";
+  if (sqlite3_prepare_v2(db_, sql, -1, &list, nullptr) == SQLITE_OK) {
     sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT);
     sqlite3_bind_text(list, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(list) == SQLITE_ROW) {
       const std::string name = ValueOf(list, 0);
-      if (GuardedColumn(LowerAscii(table), LowerAscii(name))) columns.push_back(name);
+      if (!GuardedColumn(LowerAscii(table), LowerAscii(name))) continue;
+      (sqlite3_column_int(list, 1) ? columns : others).push_back(name);
     }
   }
   sqlite3_finalize(list);
+  leadingIndexes = columns.size();
+  columns.insert(columns.end(), others.begin(), others.end());
   return columns;
 }
 
-// One scan reads the rows where any guarded column holds a text or bytes; the first value of each column
-// that does not convert is that column's failure. Gives SQLite's reason when the scan fails.
+// Texts and blobs sort after every number, so that c >= '' holds exactly for them (the column's numeric
+// affinity leaves '' a text). A column that leads an index is read by one seek to its first such value; the
+// others in one scan of the table. Gives SQLite's reason when a read fails.
 std::string NumericColumns::Check(const std::string& schema, const std::string& table) {
+  if (!GuardsTable(LowerAscii(table))) return "";
+  std::size_t leading = 0;
+  const std::vector<std::string> columns = ColumnsPresent(schema, table, leading);
+  for (std::size_t c = 0; c < leading; ++c) {
+    const std::string failure = Scan(schema, table, {columns[c]});
+    if (!failure.empty()) return failure;
+  }
+  if (leading == columns.size()) return "";
+  return Scan(schema, table,
+              std::vector<std::string>(columns.begin() + static_cast<long>(leading), columns.end()));
+}
+
+// The rows where any of the columns holds a text or bytes; the first value of each column that does not
+// convert is that column's failure.
+std::string NumericColumns::Scan(const std::string& schema, const std::string& table,
+                                 const std::vector<std::string>& columns) {
   const std::string lowerTable = LowerAscii(table);
-  if (!GuardsTable(lowerTable)) return "";
-  const std::vector<std::string> columns = ColumnsPresent(schema, table);
-  if (columns.empty()) return "";
   std::string select;
   std::string where;
   for (const std::string& column : columns) {
     select += (select.empty() ? "" : ", ") + QuoteName(column);
-    where +=
-        (where.empty() ? "" : " OR ") + std::string("typeof(") + QuoteName(column) + ") IN ('text', 'blob')";
+    where += (where.empty() ? "" : " OR ") + QuoteName(column) + " >= ''";
   }
   const std::string sql =
       "SELECT " + select + " FROM " + QuoteName(schema) + "." + QuoteName(table) + " WHERE " + where;

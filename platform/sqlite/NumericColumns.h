@@ -13,10 +13,10 @@ struct sqlite3_stmt;
 // SQL Server's typed columns hold only numbers; a column of a SQLite file holds a text or bytes whatever its
 // declared type, and SQLite's sums and comparisons would take such a value for 0 or for a text. The numeric
 // columns the hours report reads are guarded: the first statement that reads a guarded column of a table
-// has that table checked, all its guarded columns in one scan, and a value that SQL Server's conversion
-// refuses fails every statement reading its column with SQL Server's conversion message, naming the value
-// and where it stands. A number held as text ('7.5') passes: SQL Server's implicit conversion takes it, and
-// so do SQLite's sums.
+// has that table checked (each column that leads an index by one seek, the others in one scan), and a
+// value that SQL Server's conversion refuses fails every statement reading its column with SQL Server's
+// conversion message, naming the value and where it stands. A number held as text ('7.5') passes: SQL
+// Server's implicit conversion takes it, and so do SQLite's sums.
 //
 // What a table held when it was checked is taken to hold for the life of the connection: the guard is for a
 // connection that reads one snapshot.
@@ -44,7 +44,10 @@ class NumericColumns : public StatementVetter {
   static int Authorize(void* self, int action, const char* table, const char* column, const char* schema,
                        const char* trigger);
   std::string Check(const std::string& schema, const std::string& table);
-  std::vector<std::string> ColumnsPresent(const std::string& schema, const std::string& table);
+  std::string Scan(const std::string& schema, const std::string& table,
+                   const std::vector<std::string>& columns);
+  std::vector<std::string> ColumnsPresent(const std::string& schema, const std::string& table,
+                                          std::size_t& leadingIndexes);
 
   sqlite3* db_;
   bool collecting_ = false;

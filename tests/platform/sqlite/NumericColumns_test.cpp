@@ -53,7 +53,7 @@ class NumericColumnsTest : public testing::Test {
     writer.ExecScript(
         "INSERT INTO TransMain (ID, tl_EmployeeRef, ActivitiesRef, Date, Amount, TransType) VALUES"
         " (1, 101, 10, '2024-03-01', 7.5, 1), (2, 101, 10, '2024-03-02', 'abc', 1),"
-        " (3, 102, 10, '2024-03-03', 2, x'05');");
+        " (3, 102, 10, '2024-03-03', 2, x'05'), (4, 102, 'a1', '2024-03-04', 1, 1);");
     DatabaseOptions options;
     options.readOnly = true;
     db_ = std::make_unique<SqliteDatabase>(path_, options);
@@ -74,12 +74,17 @@ TEST_F(NumericColumnsTest, AStatementReadingAColumnWithSuchAValueFailsEveryTimeW
   EXPECT_EQ(db_->m_error(),
             "Conversion failed when converting the varbinary value 0x05 to data type int. "
             "(TransMain.TransType: 0x05)");
+  // A column that leads an index is found by a seek.
+  EXPECT_FALSE(db_->RunSql("SELECT tm.ActivitiesRef FROM ty..TransMain AS tm", "s"));
+  EXPECT_EQ(db_->m_error(),
+            "Conversion failed when converting the varchar value 'a1' to data type int. "
+            "(TransMain.ActivitiesRef: 'a1')");
 }
 
 TEST_F(NumericColumnsTest, StatementsThatDoNotReadSuchAColumnRunAsBefore) {
   ASSERT_TRUE(db_->RunSql("SELECT COUNT(*) AS n, SUM(tl_EmployeeRef) AS e FROM ty..TransMain", "s"))
       << db_->m_error();
-  EXPECT_EQ(db_->getString("s", ";", "|", std::nullopt, 0), "3;304");
+  EXPECT_EQ(db_->getString("s", ";", "|", std::nullopt, 0), "4;406");
   ASSERT_TRUE(db_->RunSql("SELECT 1 FROM ty..TransMain WHERE 1=0", "s")) << db_->m_error();
 }
 
