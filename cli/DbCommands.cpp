@@ -9,7 +9,6 @@
 #include "cli/UserContext.h"
 #include "db/DB.h"
 #include "host/TextTable.h"
-#include "runtime/Utf16.h"
 #include "sqlite/ResultSetStore.h"
 
 namespace velmoric::cli {
