@@ -133,11 +133,17 @@ std::string OdbcDatabase::Adapt(const std::string& sql) const {
 // Runs the server's text and reads its result. After a failure inside a read-only transaction the
 // transaction is ended, so that the next statement does not meet an aborted one.
 sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
+  sqlite::ResultSetBuilder rows;
+  Run(nativeSql, rows);
+  return rows.Take();
+}
+
+void OdbcDatabase::Run(const std::string& nativeSql, sqlite::RowSink& sink) {
   if (adaptedLog_) adaptedLog_(nativeSql);
   std::basic_string<SQLWCHAR> wide = Wide(nativeSql);
   try {
     statement_.Check(SQLExecDirectW(statement_.get(), wide.data(), static_cast<SQLINTEGER>(wide.size())), "");
-    return ReadResult(statement_);
+    ReadResult(statement_, sink);
   } catch (const OdbcError& e) {
     SQLFreeStmt(statement_.get(), SQL_CLOSE);
     if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
@@ -145,11 +151,11 @@ sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
   }
 }
 
-sqlite::ResultSet OdbcDatabase::RunComponent(const std::string& sql) {
+void OdbcDatabase::StreamComponent(const std::string& sql, sqlite::RowSink& sink) {
   const std::string adapted = Adapt(sql);
-  if (!prepared_) return Run(adapted);
+  if (!prepared_) return Run(adapted, sink);
   try {
-    return Run(prepared_->Executable(adapted));
+    Run(prepared_->Executable(adapted), sink);
   } catch (const OdbcError&) {
     prepared_->Forget();
     try {

@@ -82,8 +82,9 @@ class OdbcDatabase : public sqlite::ResultSetStore {
 
  private:
   sqlite::ResultSet Run(const std::string& nativeSql);
+  void Run(const std::string& nativeSql, sqlite::RowSink& sink);
   // A component statement: adapted, and on PostgreSQL run through a prepared statement of its shape.
-  sqlite::ResultSet RunComponent(const std::string& sql) override;
+  void StreamComponent(const std::string& sql, sqlite::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
   // The driver's message, never with the password in it.
   std::string Reason(const std::string& what) const override;

@@ -313,6 +313,25 @@ class WriteErrors(unittest.TestCase):
 
 
 class DatabaseContents(unittest.TestCase):
+    def test_hours_that_are_not_numbers_end_the_run_through_the_trail(self):
+        cases = [("Amount", "'abc'", "Error converting data type varchar to numeric. (TransMain.Amount: 'abc')"),
+                 ("Amount", "x'01'", "Error converting data type varbinary to numeric. (TransMain.Amount: 0x01)"),
+                 ("TransType", "'x5'", "Conversion failed when converting the varchar value 'x5' to data type "
+                                       "int. (TransMain.TransType: 'x5')")]
+        for column, value, reason in cases:
+            with self.subTest(column=column, value=value):
+                db = ws.copy_db("not-a-number.db")
+                with sqlite3.connect(db) as con:
+                    con.execute("UPDATE TransMain SET %s = %s WHERE ID = (SELECT MIN(ID) FROM TransMain "
+                                "WHERE Date LIKE '2024-03-%%')" % (column, value))
+                output = ws.path("not-a-number.xlsx")
+                if os.path.exists(output):
+                    os.remove(output)
+                code, _, err = report(db, output)
+                self.assertEqual(code, 1, err)
+                self.assertIn(reason, err)
+                self.assertIn(reason, a1(output))
+
     def test_a_broken_view_matters_only_where_the_run_reads_it(self):
         db = ws.copy_db("broken-view.db")
         with sqlite3.connect(db) as con:
