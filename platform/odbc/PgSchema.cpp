@@ -1,5 +1,6 @@
 #include "odbc/PgSchema.h"
 
+#include <regex>
 #include <set>
 
 namespace velmoric::odbc::PgSchema {
@@ -105,6 +106,14 @@ std::string WithSchemas(std::string text, const SchemaMap& schemas) {
   return text;
 }
 
+// A column's reference, written in its table's definition: "NameID integer REFERENCES {c}.c_Name (ID)
+// {deferred}". The tables are made without them and the references added once the rows are in: the server
+// then checks each one in one pass over the table instead of one row at a time.
+const std::regex& ReferenceClause() {
+  static const std::regex clause(R"((\w+) ([^,]*?) REFERENCES (\{\w+\}\.\w+ \(\w+\)) \{deferred\})");
+  return clause;
+}
+
 }  // namespace
 
 const std::vector<Table>& Tables() {
@@ -131,8 +140,9 @@ std::vector<std::string> TableStatements(const SchemaMap& schemas) {
   for (const Definition& definition : Definitions()) {
     const std::string schema = SchemaOf(definition.table, schemas);
     if (made.insert(schema).second) statements.push_back("CREATE SCHEMA IF NOT EXISTS " + schema);
+    const std::string columns = std::regex_replace(definition.columns, ReferenceClause(), "$1 $2");
     statements.push_back("CREATE TABLE " + QualifiedName(definition.table, schemas) + " (" +
-                         WithSchemas(definition.columns, schemas) + ")");
+                         WithSchemas(columns, schemas) + ")");
   }
   // The file list that a query for the database name behind a prefix reads ("select top 1 * from
   // ty..sysfiles").
@@ -140,6 +150,21 @@ std::vector<std::string> TableStatements(const SchemaMap& schemas) {
     statements.push_back("CREATE OR REPLACE VIEW " + schema +
                          ".sysfiles AS SELECT 1 AS fileid, current_database()::text AS name, '" + schema +
                          "' AS filename");
+  }
+  return statements;
+}
+
+std::vector<std::string> ReferenceStatements(const SchemaMap& schemas) {
+  std::vector<std::string> statements;
+  for (const Definition& definition : Definitions()) {
+    const auto end = std::sregex_iterator();
+    for (auto found =
+             std::sregex_iterator(definition.columns.begin(), definition.columns.end(), ReferenceClause());
+         found != end; ++found) {
+      statements.push_back("ALTER TABLE " + QualifiedName(definition.table, schemas) + " ADD FOREIGN KEY (" +
+                           (*found)[1].str() + ") REFERENCES " +
+                           WithSchemas((*found)[3].str() + " {deferred}", schemas));
+    }
   }
   return statements;
 }

@@ -23,9 +23,11 @@ std::string SchemaOf(const Table& table, const SchemaMap& schemas);
 // "schema.name".
 std::string QualifiedName(const Table& table, const SchemaMap& schemas);
 
-// The statements that create the schemas and the tables, and then the indexes; each runs once on a
-// database without them.
+// The statements that create the schemas and the tables, then the references between the tables (checked at
+// commit, as the embedded host's are), then the indexes; each runs once on a database without them. A load
+// runs the second and third after its rows: each reference is then checked in one pass over its table.
 std::vector<std::string> TableStatements(const SchemaMap& schemas);
+std::vector<std::string> ReferenceStatements(const SchemaMap& schemas);
 std::vector<std::string> IndexStatements(const SchemaMap& schemas);
 // DROP statements for every table (for replacing the demo data).
 std::vector<std::string> DropStatements(const SchemaMap& schemas);

@@ -161,6 +161,23 @@ class SameResults(unittest.TestCase):
         code, out, err = run("client-name", "--db", odbc("mapped"), "--schema", "y=nowhere")
         self.assertEqual(code, 2, err)
 
+    def test_the_loaded_tables_keep_their_references_checked_at_commit(self):
+        # The load adds the references after the rows: the same seven, deferred, as the tables declare them.
+        references = """SELECT tc.table_schema || '.' || tc.table_name || ' -> ' || ccu.table_schema || '.' ||
+                               ccu.table_name || ' ' || tc.is_deferrable || ' ' || tc.initially_deferred
+                        FROM information_schema.table_constraints tc
+                        JOIN information_schema.constraint_column_usage ccu USING (constraint_name)
+                        WHERE tc.constraint_type = 'FOREIGN KEY' ORDER BY 1"""
+        self.assertEqual(server.psql("demo", references).strip().split("\n"), [
+            "public.activities -> public.activitytypes YES YES",
+            "public.debitor -> public.c_name YES YES",
+            "public.ordre -> public.debitor YES YES",
+            "public.tl_employee -> public.c_name YES YES",
+            "public.transinvoice -> public.transmain YES YES",
+            "public.varelnordre -> public.ordre YES YES",
+            "public.varelnordre -> public.varer YES YES",
+        ])
+
 
 class ServerSafety(unittest.TestCase):
     def test_demo_db_refuses_a_database_that_holds_the_tables(self):
