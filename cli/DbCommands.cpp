@@ -66,6 +66,13 @@ class PrintedRows : public sqlite::RowSink {
   std::optional<AlignedTableWriter> table_;
 };
 
+// The database's own words for a write refused on a read-only connection: the SQLite library's, and a
+// server's read-only transaction (PostgreSQL's "cannot execute DELETE in a read-only transaction").
+bool RefusedAsReadOnly(const std::string& reason) {
+  return reason.find("attempt to write a readonly database") != std::string::npos ||
+         reason.find("read-only transaction") != std::string::npos;
+}
+
 }  // namespace
 
 int RunClientName(const DatabaseFile& database, const Console& console) {
@@ -107,6 +114,8 @@ int RunSqlCommand(const SqlRequest& request, const Console& console) {
   PrintedRows rows(console.out, request.csv);
   if (!store->StreamSql(request.sql, rows)) {
     console.err << "velmoric: " << store->m_error() << '\n';
+    if (!request.writable && RefusedAsReadOnly(store->m_error()))
+      console.err << "velmoric: " << ReadOnlyRefusal() << '\n';
     return kFailed;
   }
   rows.Finish();

@@ -202,6 +202,7 @@ class ServerSafety(unittest.TestCase):
         code, out, err = run("sql", "--db", odbc("demo"), "DELETE FROM ty..TransMain")
         self.assertEqual(code, 1)
         self.assertIn("read-only", err)
+        self.assertIn("velmoric sql --write allows it", err)
         self.assertEqual(checksum("demo"), before)
 
     def test_a_password_is_never_taken_from_the_command_line(self):
