@@ -179,5 +179,20 @@ TEST_F(ReportTest, TheRequestsRegionalFormatHoldsForTheCallOnly) {
   EXPECT_EQ(runtime::Regional().name, "nb-NO");
 }
 
+TEST_F(ReportTest, RunsOnTwoThreadsAtOnceGiveWhatEachGivesAlone) {
+  ReportRequest american = request;
+  american.locale = "en-US";
+  const auto alone = TimelessParts(Text(MakeReport(request).workbook));
+  const auto americanAlone = TimelessParts(Text(MakeReport(american).workbook));
+  ReportResult first;
+  ReportResult second;
+  std::thread other([&] { second = MakeReport(american); });
+  first = MakeReport(request);
+  other.join();
+  ASSERT_TRUE(first.Succeeded() && second.Succeeded()) << first.message << second.message;
+  EXPECT_TRUE(TimelessParts(Text(first.workbook)) == alone);
+  EXPECT_TRUE(TimelessParts(Text(second.workbook)) == americanAlone);
+}
+
 }  // namespace
 }  // namespace velmoric
