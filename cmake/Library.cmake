@@ -31,6 +31,9 @@ file(RELATIVE_PATH velmoric_pc_to_prefix /prefix/${velmoric_pc_dir} /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/velmoric.pc.in ${CMAKE_BINARY_DIR}/velmoric.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/velmoric.pc DESTINATION ${velmoric_pc_dir})
 
-# The package's shared library: its shlibs file and the ldconfig trigger.
+# The package's shared library: its shlibs file, and the ldconfig trigger Debian asks of a package with a
+# library in the linker's folders (CPack adds only ldconfig calls to postinst and postrm, which lintian
+# warns about but lets through).
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/dist/triggers)
