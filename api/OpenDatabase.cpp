@@ -12,9 +12,9 @@ namespace {
 
 std::shared_ptr<host::IDatabase> ConnectToServer(const Database& database) {
   if (database.location.empty()) throw cli::UsageError("the ODBC connection string is empty");
-  if (odbc::HoldsPassword(database.location)) {
-    throw cli::UsageError(
-        "the connection string holds a password (PWD=); give the password apart from it instead");
+  if (const std::string key = odbc::SecretKey(database.location); !key.empty()) {
+    throw cli::UsageError("the connection string holds a password (" + key +
+                          "); give the password apart from it instead");
   }
   if (!database.attachments.empty()) throw cli::UsageError("attached files are for SQLite databases");
   odbc::ConnectionOptions options;
@@ -29,11 +29,13 @@ std::shared_ptr<host::IDatabase> ConnectToServer(const Database& database) {
   }
   try {
     auto connection = std::make_shared<odbc::OdbcDatabase>(options);
+    odbc::Wipe(options.password);
     if (!database.schemas.empty() && connection->Dialect() != odbc::ServerDialect::PostgreSql)
       throw cli::UsageError(
           "schemas map prefixes to PostgreSQL schemas; this server takes SQL Server's names");
     return connection;
   } catch (const odbc::ConnectError& e) {
+    odbc::Wipe(options.password);
     throw cli::UsageError(e.what());
   }
 }
@@ -46,7 +48,8 @@ std::shared_ptr<host::IDatabase> OpenDatabase(const Database& database) {
     throw cli::UsageError("a password, schemas and a dialect are for server databases");
   cli::DatabaseFile file;
   file.path = database.location;
-  // The command line reads "odbc:" in front as a server; here it is a file's name, relative to the folder.
+  // The command line reads "odbc:" in front as a server (and takes the password from its environment then);
+  // here it is a file's name, relative to the folder.
   if (cli::IsServerDatabase(file.path)) file.path = "./" + file.path;
   file.attachments = database.attachments;
   return cli::OpenDatabaseFile(file, false);

@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
 #include "cli/Console.h"
 #include "cli/DemoData.h"
 #include "cli/ReportCommand.h"
+#include "cli/ServerDatabase.h"
 #include "cli/ServerDemo.h"
 
 namespace velmoric::bench {
@@ -16,6 +18,21 @@ namespace {
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
+
+// A connection takes the password out of the environment; the benchmark connects several times, so it
+// keeps the password and puts it back before each.
+class Password {
+ public:
+  Password() {
+    if (const char* value = std::getenv(cli::kPasswordVariable)) value_ = value;
+  }
+  void Restore() const {
+    if (!value_.empty()) setenv(cli::kPasswordVariable, value_.c_str(), 1);
+  }
+
+ private:
+  std::string value_;
+};
 
 // Loads the benchmark's data (the same options and seed as the cached file) unless the server has it.
 void EnsureServerData(const ServerBenchSettings& s) {
@@ -62,10 +79,13 @@ double TimeServerReport(const ServerBenchSettings& s, bool perEmployee, const ch
 }  // namespace
 
 void RunServerBench(const ServerBenchSettings& settings, const HostTimes& embedded) {
+  const Password password;
   EnsureServerData(settings);
   HostTimes server;
+  password.Restore();
   server.perEmployee =
       TimeServerReport(settings, true, "server per-employee", "bench-server-per-employee.xlsx");
+  password.Restore();
   server.allTogether =
       TimeServerReport(settings, false, "server all-employees", "bench-server-all-employees.xlsx");
   std::printf("%-22s %10s %10s %7s\n", "report", "SQLite", "server", "ratio");

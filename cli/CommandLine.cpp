@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,9 @@
 #include "cli/ReportArguments.h"
 #include "cli/ServerDatabase.h"
 #include "cli/ServerDemo.h"
+#include "cli/Suggestion.h"
+#include "cli/Versions.h"
+#include "console/ConsoleProgress.h"
 #include "runtime/Error.h"
 
 namespace velmoric::cli {
@@ -70,9 +74,17 @@ Subcommand AddDemoCommand(CLI::App& app, CommonOptions& common) {
       "error (nothing written).");
   return {command, [options, force, &common](const Console& console) {
             const std::string& path = common.database.path;
+            // Progress as the report shows it: a bar on a terminal, lines otherwise, none when quiet.
+            console::ConsoleProgress progress(console.err, console.quiet ? console::ProgressStyle::Quiet
+                                                           : console.errIsTerminal
+                                                               ? console::ProgressStyle::Bar
+                                                               : console::ProgressStyle::Lines);
+            DemoOptions run = *options;
+            run.progress = &progress;
             const DemoSummary summary = IsServerDatabase(path)
-                                            ? CreateServerDemoDatabase(common.database, *options, *force)
-                                            : CreateDemoDatabase(path, *options, *force);
+                                            ? CreateServerDemoDatabase(common.database, run, *force)
+                                            : CreateDemoDatabase(path, run, *force);
+            progress.Finish();
             if (!common.quiet) PrintSummary(console, path, summary, options->schemaOnly);
             return kSuccess;
           }};
@@ -148,16 +160,60 @@ int Run(const Command& command, CommonOptions& common, const Console& console) {
   }
 }
 
-// CLI11 takes a mistyped command for a missing one; this names it and the commands there are.
+// CLI11 takes a mistyped command for a missing one; this names it, the command it was likely meant to be,
+// and the commands there are.
 std::optional<std::string> UnknownCommand(int argc, const char* const* argv,
                                           const std::vector<Subcommand>& subcommands) {
   if (argc < 2 || argv[1][0] == '-' || argv[1][0] == '\0') return std::nullopt;
-  std::string known;
+  std::vector<std::string> names;
   for (const Subcommand& subcommand : subcommands) {
     if (subcommand.app->get_name() == argv[1]) return std::nullopt;
-    known += (known.empty() ? "" : ", ") + subcommand.app->get_name();
+    names.push_back(subcommand.app->get_name());
   }
-  return "unknown command \"" + std::string(argv[1]) + "\" (commands: " + known + ")";
+  std::string known;
+  for (const std::string& name : names) known += (known.empty() ? "" : ", ") + name;
+  const auto meant = ClosestName(argv[1], names);
+  return "unknown command \"" + std::string(argv[1]) + "\"" +
+         (meant ? "; did you mean " + *meant + "?" : "") + " (commands: " + known + ")";
+}
+
+// Every name an option of the command goes by, with its dashes.
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& name : option->get_lnames()) names.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) names.push_back("-" + name);
+  }
+  return names;
+}
+
+bool LooksLikeOption(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' && !(word[1] >= '0' && word[1] <= '9') && word[1] != '.';
+}
+
+// For words CLI11 did not expect: the first that is an option the command does not have, with the option it
+// was likely meant to be. nullopt when every option is known (a stray value).
+std::optional<std::string> UnknownOption(int argc, const char* const* argv, const CLI::App& app,
+                                         const std::vector<Subcommand>& subcommands) {
+  const CLI::App* command = &app;
+  int first = 1;
+  for (const Subcommand& subcommand : subcommands) {
+    if (argc > 1 && subcommand.app->get_name() == argv[1]) {
+      command = subcommand.app;
+      first = 2;
+    }
+  }
+  const std::vector<std::string> names = OptionNames(*command);
+  for (int i = first; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") break;
+    if (!LooksLikeOption(word)) continue;
+    const std::string name = word.substr(0, word.find('='));
+    if (std::find(names.begin(), names.end(), name) != names.end()) continue;
+    const auto meant = ClosestName(name, names);
+    return "unknown option " + name + (meant ? "; did you mean " + *meant + "?" : "");
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -168,7 +224,7 @@ int RunCommandLine(int argc, const char* const* argv, const Console& console) {
       "and the company and project queries, over a time-registration database.",
       "velmoric"};
   app.require_subcommand(1);
-  app.set_version_flag("--version", std::string("velmoric ") + VELMORIC_VERSION);
+  app.set_version_flag("--version", VersionText(VELMORIC_VERSION));
   app.footer(
       "Exit codes: 0 success, 1 the report or query failed, 2 usage error. Help on a command: "
       "velmoric COMMAND --help");
@@ -184,8 +240,15 @@ int RunCommandLine(int argc, const char* const* argv, const Console& console) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e, console.out, console.err);  // --help
-    console.err << "velmoric: " << e.what() << "\nRun with --help for more information.\n";
+    // --help and --version: their text is the command's output, and checked like it.
+    if (e.get_exit_code() == 0) return CheckOutputWritten(console, app.exit(e, console.out, console.err));
+    // Words left over, or a mistyped option in the command's place ("velmoric --verison").
+    const bool misread =
+        dynamic_cast<const CLI::ExtrasError*>(&e) != nullptr ||
+        (argc > 1 && argv[1][0] == '-' && dynamic_cast<const CLI::RequiredError*>(&e) != nullptr);
+    const auto unknown = misread ? UnknownOption(argc, argv, app, subcommands) : std::nullopt;
+    console.err << "velmoric: " << (unknown ? *unknown : std::string(e.what()))
+                << "\nRun with --help for more information.\n";
     return kUsage;
   }
   for (const Subcommand& subcommand : subcommands) {

@@ -21,9 +21,12 @@ void AddDatabaseOptions(CLI::App& command, CommonOptions& common) {
 }
 
 void AddServerOptions(CLI::App& command, CommonOptions& common) {
-  command.add_option("--dialect", common.database.dialect,
-                     "Server databases: sqlserver (statements unchanged) or postgresql; default: what the "
-                     "driver reports");
+  command
+      .add_option("--dialect", common.database.dialect,
+                  "Server databases: sqlserver (statements unchanged) or postgresql; default: what the "
+                  "driver reports")
+      ->check(CLI::IsMember({"sqlserver", "postgresql"}, CLI::ignore_case).description(""))
+      ->type_name("{sqlserver,postgresql}");
   command.add_option("--schema", common.schemas,
                      "PREFIX=SCHEMA: the PostgreSQL schema holding database c, t, ty or y (repeatable); "
                      "prefixes not given are in public");

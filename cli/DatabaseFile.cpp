@@ -51,6 +51,10 @@ bool NamesMissingTable(const std::string& reason, const std::string& probed) {
 
 }  // namespace
 
+std::string ReadOnlyRefusal() {
+  return "The statement would write, and the database is open read-only; velmoric sql --write allows it.";
+}
+
 std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable,
                                                   std::ostream* notices) {
   if (IsServerDatabase(file.path)) return OpenServerDatabase(file, writable);
@@ -61,6 +65,7 @@ std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool
   options.readOnly = !writable;
   options.create = false;
   options.attachments = file.attachments;
+  options.writeRefusal = ReadOnlyRefusal();
   if (notices) {
     options.onLockWait = [notices, path = file.path, seconds = options.busyTimeoutMs / 1000] {
       *notices << "velmoric: waiting for " << path << ", locked by another program (at most " << seconds
@@ -76,8 +81,13 @@ std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool
   } catch (const runtime::Error& e) {
     throw UsageError("cannot open database " + file.path + ": " + e.Description());
   }
+  // A read-only command reads one state of every file, however long it runs.
   try {
-    database->CheckReadable();
+    if (writable) {
+      database->CheckReadable();
+    } else {
+      database->BeginSnapshot();
+    }
   } catch (const sqlite::AccessError& e) {
     throw std::runtime_error(e.Description());
   } catch (const runtime::Error& e) {
@@ -92,7 +102,8 @@ void RequireTables(host::IDatabase& database, const std::string& path,
   std::string missing;
   std::string reason;
   for (const std::string& table : tables) {
-    const bool found = database.RunSql("SELECT * FROM " + table + " WHERE 1=0", setName);
+    // No column is named, so that a column's values cannot fail the probe (see sqlite::NumericColumns).
+    const bool found = database.RunSql("SELECT 1 FROM " + table + " WHERE 1=0", setName);
     const std::string why = found ? "" : database.m_error();
     database.CloseRS(setName);
     if (found) continue;

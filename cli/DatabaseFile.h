@@ -22,13 +22,19 @@ struct DatabaseFile {
   std::map<std::string, std::string> schemas;
 };
 
-// Opens the file (read-only unless writable), or connects to the server. Raises UsageError when the file or
-// an attached file is missing, is a folder, cannot be read, or is not a database, and when the server cannot
-// be reached or refuses the login. When another program holds a lock on a file, the open waits once, telling
-// notices (when given) that it waits; a lock still held then, a journal left by a program that stopped while
-// writing or a WAL file in a folder that cannot be written raise std::runtime_error naming that cause.
+// Opens the file (read-only unless writable), or connects to the server. Read-only, every statement of the
+// command runs in one read transaction begun here, over the main file and the attached ones alike. Raises
+// UsageError when the file or an attached file is missing, is a folder, cannot be read, or is not a database,
+// and when the server cannot be reached or refuses the login. When another program holds a lock on a file,
+// the open waits once, telling notices (when given) that it waits; a lock still held then, a journal left by
+// a program that stopped while writing or a WAL file in a folder that cannot be written raise
+// std::runtime_error naming that cause.
 std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable = false,
                                                   std::ostream* notices = nullptr);
+
+// Why a statement that would write is refused on a database opened read-only, and what allows it: the one
+// text for every such refusal.
+std::string ReadOnlyRefusal();
 
 // Raises UsageError naming every table of the list ("ty..TransMain", ...) that the database lacks. Each is
 // probed with a fixed statement that reads no rows. A table that is there but cannot be read (a view over a

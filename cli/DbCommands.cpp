@@ -1,14 +1,15 @@
 #include "cli/DbCommands.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
-#include "cli/FieldNamesDatabase.h"
 #include "cli/TableOutput.h"
 #include "cli/UserContext.h"
 #include "db/DB.h"
 #include "host/TextTable.h"
-#include "report/MainClass.h"
-#include "runtime/Utf16.h"
+#include "sqlite/ResultSetStore.h"
 
 namespace velmoric::cli {
 namespace {
@@ -19,15 +20,51 @@ void PrintTable(const Console& console, const std::string& tableText, bool hasHe
   console.out << (csv ? FormatCsv(table) : FormatAligned(table, hasHeader));
 }
 
-// The field names as the table's first row, above the rows' text.
-std::string WithHeader(const std::vector<std::string>& names, const std::string& rowsText) {
-  host::TextTable table;
-  const std::string columnSeparator = runtime::CharFromCode(table.ColumnSeparator());
-  std::string text;
-  for (size_t i = 0; i < names.size(); ++i) text += (i > 0 ? columnSeparator : "") + names[i];
-  if (rowsText.empty()) return text;
-  return text + runtime::CharFromCode(table.RowSeparator()) + rowsText;
+// A cell as the pass-through's text table has it: the value's text, with each of the table's separators
+// in it a space.
+std::string CellText(std::string text) {
+  const host::TextTable table;
+  for (const int32_t code : {table.ColumnSeparator(), table.RowSeparator()})
+    std::replace(text.begin(), text.end(), static_cast<char>(code), ' ');
+  return text;
 }
+
+// The rows of the sql command, printed as they come under a header row of the field names: as CSV at
+// once, or as an aligned table once the last row has given the widths.
+class PrintedRows : public sqlite::RowSink {
+ public:
+  PrintedRows(std::ostream& out, bool csv) : out_(out), csv_(csv) {}
+
+  void Columns(std::vector<std::string> names, std::vector<std::string> /*declaredTypes*/) override {
+    if (names.empty()) return;  // a statement without columns (an UPDATE with --write) prints nothing
+    if (!csv_) table_.emplace(true);
+    Print(names);
+  }
+  bool Row(std::vector<sqlite::SqlValue> row) override {
+    std::vector<std::string> cells;
+    cells.reserve(row.size());
+    for (const sqlite::SqlValue& value : row) cells.push_back(sqlite::ValueText(value));
+    Print(cells);
+    return static_cast<bool>(out_);
+  }
+  void Finish() {
+    if (table_) table_->Write(out_);
+  }
+
+ private:
+  void Print(std::vector<std::string>& cells) {
+    for (std::string& cell : cells) cell = CellText(std::move(cell));
+    if (table_) {
+      table_->Add(cells);
+    } else {
+      out_ << CsvLine(cells);
+    }
+  }
+
+  std::ostream& out_;
+  bool csv_;
+  std::optional<AlignedTableWriter> table_;
+};
 
 }  // namespace
 
@@ -64,17 +101,15 @@ int RunProjectReport(const ProjectReportRequest& request, const Console& console
 
 int RunSqlCommand(const SqlRequest& request, const Console& console) {
   const auto db = OpenDatabaseFile(request.database, request.writable, &console.err);
-  const auto named = std::make_shared<FieldNamesDatabase>(db);
-  MainClass report;
-  report.us = std::make_shared<UserContext>(db, named);
-  const std::string text = report.RunSql(request.sql);
-  if (!report.m_error.empty()) {
-    console.err << "velmoric: " << report.m_error << '\n';
+  // Both hosts' database objects hand the rows on as they read them.
+  auto* store = dynamic_cast<sqlite::ResultSetStore*>(db.get());
+  if (!store) throw std::logic_error("the database object cannot pass rows on as it reads them");
+  PrintedRows rows(console.out, request.csv);
+  if (!store->StreamSql(request.sql, rows)) {
+    console.err << "velmoric: " << store->m_error() << '\n';
     return kFailed;
   }
-  // A statement without columns (an UPDATE with --write) prints nothing.
-  if (named->LastFieldNames().empty()) return kSuccess;
-  PrintTable(console, WithHeader(named->LastFieldNames(), text), true, request.csv);
+  rows.Finish();
   return kSuccess;
 }
 

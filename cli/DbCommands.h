@@ -29,9 +29,10 @@ struct SqlRequest {
   bool writable = false;  // the database is opened read-only unless asked
 };
 
-// Passes the statement through the report object and prints its rows under a header row of the field names
-// the pass-through got. kFailed with the report object's
-// m_error when the database rejects it.
+// Runs the statement as the report object's pass-through runs it and prints its rows under a header row of
+// the field names, as they are read: memory does not grow with the rows (an aligned table keeps them in a
+// temporary file until its widths are known). kFailed with the database's reason when it rejects the
+// statement; CSV rows printed before a failure stay printed.
 int RunSqlCommand(const SqlRequest& request, const Console& console);
 
 }  // namespace velmoric::cli

@@ -230,6 +230,8 @@ DemoSummary WriteTransactions(DemoWriter& db, DemoRandom& random, const DemoOpti
   const int64_t total = options.transactions.value_or(options.employees * dayCount * 2);
   TransactionWriter writer(db);
   for (int64_t k = 0; k < dayCount; ++k) {
+    if (options.progress)
+      options.progress->setProgress(runtime::Variant(100.0 * double(k) / double(dayCount)));
     for (int e = 0; e < options.employees; ++e) {
       const int64_t share = total / options.employees + (e < total % options.employees ? 1 : 0);
       const int64_t from = (k * share + dayCount - 1) / dayCount;
@@ -270,12 +272,19 @@ DemoSummary WriteDemo(const std::string& path, const DemoOptions& options) {
   db.Exec("BEGIN");
   const DemoSummary summary = WriteDemoRows(rows, options);
   db.Exec("COMMIT");
+  DemoStep(options, "Making the indexes");
   db.Exec(sqlite::Schema::Indexes());
   db.Exec(options.schemaOnly ? "PRAGMA journal_mode=DELETE;" : "ANALYZE; PRAGMA journal_mode=DELETE;");
   return summary;
 }
 
 }  // namespace
+
+void DemoStep(const DemoOptions& options, const std::string& step) {
+  if (!options.progress) return;
+  options.progress->setInformation(step);
+  options.progress->setProgress(runtime::Variant(100.0));
+}
 
 DemoSummary WriteDemoRows(DemoWriter& db, const DemoOptions& options) {
   DemoRandom random(options.seed);
@@ -287,6 +296,10 @@ DemoSummary WriteDemoRows(DemoWriter& db, const DemoOptions& options) {
   WriteCustomers(db, random, nameId);
   WriteProjects(db, random);
   WriteEmployees(db, options.employees, nameId);
+  if (options.progress) {
+    options.progress->setInformation("Writing the transactions");
+    options.progress->setProgress(runtime::Variant(0.0));
+  }
   DemoSummary summary = WriteTransactions(db, random, options);
   summary.employees = options.employees;
   summary.customers = static_cast<int>(catalog::Customers().size());

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "host/HostServices.h"
+
 // The demo database: the schema and a small Norwegian consultancy's year 2024, made the same way every time
 // for the same options, so that reports over it can be checked against plain queries.
 namespace velmoric::cli {
@@ -14,7 +16,12 @@ struct DemoOptions {
   int months = 12;                      // January to this month of 2024
   uint64_t seed = 1;
   bool schemaOnly = false;  // the tables and the user settings, no company data: a start for one's own data
+  // Told what is being written and how far the transactions have come; none by default.
+  host::IProgressSink* progress = nullptr;
 };
+
+// Tells progress (when there is one) the step that begins.
+void DemoStep(const DemoOptions& options, const std::string& step);
 
 struct DemoSummary {
   int employees = 0;

@@ -20,7 +20,7 @@ struct ReportArgs {
   bool allTogether = false;
 };
 
-// The friendly options; --params excludes each of them.
+// The friendly options; --params takes their place (see RefuseSettingsBesideParams).
 std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportArgs& a) {
   ReportOptions& o = a.options;
   const std::map<std::string, Grouping> groupings = {
@@ -70,6 +70,17 @@ void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
   AddQuietOption(command, common, "No progress and no message on success");
 }
 
+// The parameter string holds every report setting: one given beside it as well would be taken from one of
+// the two and silently dropped from the other. Said once here rather than on each option's help line.
+void RefuseSettingsBesideParams(const CLI::App& command, const std::vector<CLI::Option*>& settings) {
+  if (command.count("--params") == 0) return;
+  for (const CLI::Option* setting : settings) {
+    if (setting->count() > 0)
+      throw UsageError("--params excludes " + setting->get_name() +
+                       ": give the report's settings as options or as the parameter string, not both");
+  }
+}
+
 // The request as the parsed options make it; UsageError when neither --params nor --year and --month is
 // given.
 ReportRequest Finish(ReportArgs& a, CLI::App& command, const CommonOptions& common) {
@@ -95,16 +106,17 @@ Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
   auto* command = app.add_subcommand("report", "Write the monthly hours report into a workbook (.xlsx)");
   auto args = std::make_shared<ReportArgs>();
   AddDatabaseOptions(*command, common);
-  auto* params = command->add_option("--params", args->params,
-                                     "The host's own parameter string in place of the report options: fields "
-                                     "separated by \"|\", at least 14");
-  for (CLI::Option* setting : AddSettings(*command, *args)) params->excludes(setting);
+  command->add_option("--params", args->params,
+                      "The host's own parameter string in place of the report settings (--year to "
+                      "--include-without-order, which it excludes): fields separated by \"|\", at least 14");
+  auto settings = std::make_shared<std::vector<CLI::Option*>>(AddSettings(*command, *args));
   AddRunOptions(*command, *args, common);
   command->footer(
       "Exit codes: 0 the report was written, 1 the report failed (the workbook holds the error trail in A1; "
       "when a file stands at -o already, it is kept and the trail goes to NAME.failed.xlsx beside it), 2 "
       "usage error (nothing written).");
-  return {command, [args, command, &common](const Console& console) {
+  return {command, [args, command, settings, &common](const Console& console) {
+            RefuseSettingsBesideParams(*command, *settings);
             return RunReport(Finish(*args, *command, common), console);
           }};
 }

@@ -1,10 +1,14 @@
 #include "cli/ReportCommand.h"
 
+#include <stdio_ext.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -12,6 +16,7 @@
 #include "cli/Interrupts.h"
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
+#include "cli/SelectionWatch.h"
 #include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
 #include "console/ConsoleProgress.h"
@@ -196,7 +201,25 @@ void LogAdaptedStatements(host::IDatabase& database,
 void SayWhereItWent(const Console& console, const std::string& output) {
   errno = 0;
   console.out << "Report written to " << output << '\n' << std::flush;
-  if (!console.out && errno == EPIPE) console.out.clear();
+  if (!console.out && errno == EPIPE) {
+    console.out.clear();
+    // std::cout writes through the C library's stdout: what it still holds for the gone reader is dropped
+    // with its error, so that the program's last check of standard output does not take it for a failure.
+    if (&console.out == &std::cout) {
+      __fpurge(stdout);
+      std::clearerr(stdout);
+    }
+  }
+}
+
+// A month or a selection without hours makes a workbook of empty blocks (or none), which looks like a
+// success; standard error says what it found.
+void WarnOfAnEmptySelection(const SelectionWatch& watch, const Console& console) {
+  if (!watch.FoundEmployees()) {
+    console.err << "velmoric: warning: the selection finds no employees; the report holds no blocks\n";
+  } else if (!watch.FoundHours()) {
+    console.err << "velmoric: warning: the selection finds no hours in the month; every block is empty\n";
+  }
 }
 
 }  // namespace
@@ -227,6 +250,8 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     if (!log) throw UsageError("--sql-log: cannot write " + request.sqlLog);
     component = std::make_shared<LoggingDatabase>(database, log);
   }
+  const auto watch = std::make_shared<SelectionWatch>(component);
+  component = watch;
 
   ConsoleUiScope ui(console.err);
   auto progress = std::make_shared<console::ConsoleProgress>(console.err, ProgressStyleOf(console));
@@ -276,6 +301,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     }
     return kFailed;
   }
+  if (!console.quiet) WarnOfAnEmptySelection(*watch, console);
   if (!console.quiet && !toStandardOutput) SayWhereItWent(console, request.output);
   return kSuccess;
 }

@@ -1,11 +1,44 @@
 #include "cli/ServerDatabase.h"
 
+#include <string.h>
+#include <sys/prctl.h>
+
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/Console.h"
 #include "odbc/ConnectionString.h"
 
 namespace velmoric::cli {
+namespace {
+
+// The password from the environment, taken once. From here on the process holds a secret (the driver keeps
+// its own copies for the whole run), so it is made undumpable first: no core file, and /proc/PID shows
+// other users nothing. The variable's text is overwritten in place before it is removed: removing it alone
+// leaves the text in the process's first environment block, which /proc/PID/environ and a core show.
+std::string TakePassword() {
+  prctl(PR_SET_DUMPABLE, 0);
+  char* value = std::getenv(kPasswordVariable);
+  if (value == nullptr) return "";
+  std::string password(value);
+  explicit_bzero(value, std::strlen(value));
+  unsetenv(kPasswordVariable);
+  return password;
+}
+
+// Connects; our copy of the password is overwritten however the connection ends.
+std::shared_ptr<odbc::OdbcDatabase> Connect(odbc::ConnectionOptions& options) {
+  try {
+    auto connection = std::make_shared<odbc::OdbcDatabase>(options);
+    odbc::Wipe(options.password);
+    return connection;
+  } catch (...) {
+    odbc::Wipe(options.password);
+    throw;
+  }
+}
+
+}  // namespace
 
 bool IsServerDatabase(const std::string& path) {
   return path.rfind(kServerPrefix, 0) == 0;
@@ -15,9 +48,9 @@ std::shared_ptr<odbc::OdbcDatabase> OpenServerDatabase(const DatabaseFile& datab
   odbc::ConnectionOptions options;
   options.connectionString = database.path.substr(std::string(kServerPrefix).size());
   if (options.connectionString.empty()) throw UsageError("--db: odbc: needs a connection string or DSN=NAME");
-  if (odbc::HoldsPassword(options.connectionString)) {
-    throw UsageError(std::string("--db: the connection string holds a password (PWD=); a password is never "
-                                 "given on the command line: set the environment variable ") +
+  if (const std::string key = odbc::SecretKey(options.connectionString); !key.empty()) {
+    throw UsageError("--db: the connection string holds a password (" + key +
+                     "); a password is never given on the command line: set the environment variable " +
                      kPasswordVariable + " or keep it in the DSN");
   }
   if (!database.attachments.empty())
@@ -28,10 +61,10 @@ std::shared_ptr<odbc::OdbcDatabase> OpenServerDatabase(const DatabaseFile& datab
       throw UsageError("--dialect: \"" + database.dialect + "\" is not sqlserver or postgresql");
   }
   options.schemas = database.schemas;
-  if (const char* password = std::getenv(kPasswordVariable)) options.password = password;
   options.readOnly = !writable;
+  options.password = TakePassword();
   try {
-    auto connection = std::make_shared<odbc::OdbcDatabase>(options);
+    auto connection = Connect(options);
     if (!database.schemas.empty() && connection->Dialect() != odbc::ServerDialect::PostgreSql)
       throw UsageError("--schema maps prefixes to PostgreSQL schemas; this server takes SQL Server's names");
     return connection;

@@ -16,9 +16,11 @@ inline constexpr const char* kPasswordVariable = "VELMORIC_DB_PASSWORD";
 
 bool IsServerDatabase(const std::string& path);
 
-// Connects to the server of database.path. Raises UsageError for a connection string holding a password, an
-// unknown dialect, a bad schema mapping, or a server that cannot be reached or refuses the login (the message
-// names the server, never the password).
+// Connects to the server of database.path. The password is taken from the environment once: the variable is
+// overwritten and removed, and the process is no longer dumpable from then on; a second connection in the
+// same process has no password unless the variable is set again. Raises UsageError for a connection string
+// holding a password (see odbc::SecretKey), an unknown dialect, a bad schema mapping, or a server that
+// cannot be reached or refuses the login (the message names the server, never the password).
 std::shared_ptr<odbc::OdbcDatabase> OpenServerDatabase(const DatabaseFile& database, bool writable);
 
 }  // namespace velmoric::cli

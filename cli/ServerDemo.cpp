@@ -98,6 +98,7 @@ DemoSummary Load(odbc::OdbcDatabase& db, const DemoOptions& options, bool replac
     ServerWriter writer(db);
     const DemoSummary summary = WriteDemoRows(writer, options);
     writer.Flush();
+    DemoStep(options, "Making the indexes");
     // The references are checked now: an index cannot be made over rows with checks pending.
     db.ExecNative("SET CONSTRAINTS ALL IMMEDIATE");
     ExecAll(db, PgSchema::IndexStatements(db.Schemas()));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdio>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "host/TextTable.h"
 
@@ -15,5 +18,29 @@ std::string FormatAligned(const host::TextTable& table, bool hasHeader);
 // One line per row, cells separated by ","; a cell holding a comma, a quote or a line break is quoted with
 // its quotes doubled. Lines end in "\r\n" as CSV has them.
 std::string FormatCsv(const host::TextTable& table);
+
+// One row of FormatCsv's text.
+std::string CsvLine(const std::vector<std::string>& cells);
+
+// FormatAligned's text for rows that come one at a time, in memory that does not grow with them: each row
+// goes to a temporary file as it comes (removed from its folder at once, so nothing is left behind however
+// the program ends), the widths are kept, and Write reads the rows back and writes them padded. Raises
+// std::runtime_error when the temporary file cannot be made, written or read.
+class AlignedTableWriter {
+ public:
+  explicit AlignedTableWriter(bool hasHeader);
+  ~AlignedTableWriter();
+  AlignedTableWriter(const AlignedTableWriter&) = delete;
+  AlignedTableWriter& operator=(const AlignedTableWriter&) = delete;
+
+  void Add(const std::vector<std::string>& cells);
+  void Write(std::ostream& out);
+
+ private:
+  bool hasHeader_;
+  std::FILE* rows_ = nullptr;
+  std::vector<size_t> widths_;
+  size_t count_ = 0;
+};
 
 }  // namespace velmoric::cli

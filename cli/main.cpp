@@ -20,8 +20,10 @@ int main(int argc, char** argv) {
     std::fputs("velmoric: Out of memory\n", stderr);
     return velmoric::cli::kFailed;
   }
-  // The last buffered output is written when standard output closes; a failure there is a failed run too.
-  if (std::fclose(stdout) != 0 && code == velmoric::cli::kSuccess) {
+  // The last buffered output is written when standard output closes; a failure there is a failed run too,
+  // as is one of an earlier write whose text the stream dropped.
+  const bool failedBefore = std::ferror(stdout) != 0;
+  if ((std::fclose(stdout) != 0 || failedBefore) && code == velmoric::cli::kSuccess) {
     std::cerr << "velmoric: cannot write the output: " << std::strerror(errno) << '\n';
     return velmoric::cli::kFailed;
   }

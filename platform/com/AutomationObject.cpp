@@ -4,28 +4,27 @@
 
 #include <vector>
 
+#include "ComBoundary.h"
 #include "ComError.h"
 #include "Module.h"
 
 namespace velmoric::com {
 
-// ISupportErrorInfo as a part of the object: its IUnknown is the object's.
-class AutomationObject::ErrorInfoSupport : public ISupportErrorInfo {
- public:
-  explicit ErrorInfoSupport(AutomationObject& owner) : owner_(owner) {}
-  virtual ~ErrorInfoSupport() = default;
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    return owner_.QueryInterfaceImpl(riid, object);
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return owner_.AddRefImpl(); }
-  ULONG STDMETHODCALLTYPE Release() override { return owner_.ReleaseImpl(); }
-  HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override {
-    return owner_.InterfaceSupportsErrorInfoImpl(riid);
-  }
+HRESULT AutomationObject::ErrorInfoSupport::QueryInterface(REFIID riid, void** object) {
+  return owner_.QueryInterfaceImpl(riid, object);
+}
 
- private:
-  AutomationObject& owner_;
-};
+ULONG AutomationObject::ErrorInfoSupport::AddRef() {
+  return owner_.AddRefImpl();
+}
+
+ULONG AutomationObject::ErrorInfoSupport::Release() {
+  return owner_.ReleaseImpl();
+}
+
+HRESULT AutomationObject::ErrorInfoSupport::InterfaceSupportsErrorInfo(REFIID riid) {
+  return owner_.InterfaceSupportsErrorInfoImpl(riid);
+}
 
 namespace {
 
@@ -170,15 +169,13 @@ class ReferenceFixup {
 
 }  // namespace
 
-AutomationObject::AutomationObject(IDispatch* self, REFIID iid)
-    : self_(self), iid_(iid), errorSupport_(new ErrorInfoSupport(*this)) {
+AutomationObject::AutomationObject(IDispatch* self, REFIID iid) : self_(self), iid_(iid) {
   typeInfo_ = InterfaceTypeInfo(iid);
   AddObject();
 }
 
 AutomationObject::~AutomationObject() {
   if (typeInfo_) typeInfo_->Release();
-  delete errorSupport_;
   ReleaseObject();
 }
 
@@ -188,7 +185,7 @@ HRESULT AutomationObject::QueryInterfaceImpl(REFIID riid, void** object) {
   if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, iid_)) {
     *object = self_;
   } else if (IsEqualIID(riid, IID_ISupportErrorInfo)) {
-    *object = static_cast<ISupportErrorInfo*>(errorSupport_);
+    *object = static_cast<ISupportErrorInfo*>(&errorSupport_);
   } else {
     return E_NOINTERFACE;
   }
@@ -228,6 +225,11 @@ HRESULT AutomationObject::GetIDsOfNamesImpl(LPOLESTR* names, UINT count, DISPID*
 
 HRESULT AutomationObject::InvokeImpl(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
                                      EXCEPINFO* excepInfo, UINT* argError) {
+  return Contained([&] { return Invoked(member, flags, params, result, excepInfo, argError); });
+}
+
+HRESULT AutomationObject::Invoked(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                  EXCEPINFO* excepInfo, UINT* argError) {
   if (!typeInfo_) return E_UNEXPECTED;
   if (!params) return E_INVALIDARG;
   ReferenceFixup fixup(*params);
@@ -255,6 +257,14 @@ HRESULT AutomationObject::InvokeImpl(DISPID member, WORD flags, DISPPARAMS* para
 
 HRESULT AutomationObject::InterfaceSupportsErrorInfoImpl(REFIID riid) {
   return IsEqualIID(riid, iid_) ? S_OK : S_FALSE;
+}
+
+HRESULT AutomationObject::Failed() noexcept {
+  try {
+    return Fail(runtime::CurrentError());
+  } catch (...) {  // no memory left to describe the error
+    return CurrentExceptionResult();
+  }
 }
 
 HRESULT AutomationObject::Fail(const runtime::Error& error) {

@@ -18,6 +18,10 @@ namespace velmoric::com {
 // Script hosts pass their variables by reference as VARIANT references. A parameter declared as a typed
 // reference (BSTR*, short*, ...) receives such an argument as a reference to a copy coerced to the declared
 // type; after the call the copy is written back into the caller's variable. Arguments by value keep working.
+//
+// No C++ exception leaves the object. Inside a member every exception is a runtime error (std::bad_alloc is
+// error 7, runtime/Error.h); where not even that can be made, and in Invoke's own work around the member, the
+// call answers E_OUTOFMEMORY for std::bad_alloc and E_UNEXPECTED for anything else (ComBoundary.h).
 class AutomationObject {
  public:
   AutomationObject(const AutomationObject&) = delete;
@@ -37,29 +41,45 @@ class AutomationObject {
                      UINT* argError);
   HRESULT InterfaceSupportsErrorInfoImpl(REFIID riid);
 
-  // Runs a member's body: S_OK, or the failure of the runtime error it raised.
+  // Runs a member's body: S_OK, or the failure of the runtime error it raised. Nothing leaves it.
   template <typename Body>
-  HRESULT Guard(Body&& body) {
+  HRESULT Guard(Body&& body) noexcept {
     lastError_.reset();
     try {
       body();
       return S_OK;
     } catch (...) {
-      return Fail(runtime::CurrentError());
+      return Failed();
     }
   }
 
  private:
+  // ISupportErrorInfo as a part of the object: its IUnknown is the object's.
+  class ErrorInfoSupport : public ISupportErrorInfo {
+   public:
+    explicit ErrorInfoSupport(AutomationObject& owner) : owner_(owner) {}
+    virtual ~ErrorInfoSupport() = default;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
+
+   private:
+    AutomationObject& owner_;
+  };
+
+  // Inside Guard's catch block: the failure of the pending exception, published as the call's error.
+  HRESULT Failed() noexcept;
   HRESULT Fail(const runtime::Error& error);
+  HRESULT Invoked(DISPID member, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                  UINT* argError);
 
   IDispatch* self_;
   IID iid_;
   long references_ = 1;
   ITypeInfo* typeInfo_ = nullptr;
   std::optional<runtime::Error> lastError_;
-
-  class ErrorInfoSupport;
-  ErrorInfoSupport* errorSupport_ = nullptr;
+  ErrorInfoSupport errorSupport_{*this};
 };
 
 // The IUnknown and IDispatch members of a class that derives from its dual interface and AutomationObject.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ComBoundary.h"
 #include "Module.h"
 
 namespace velmoric::com {
@@ -37,9 +38,15 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object
   if (!object) return E_POINTER;
   *object = nullptr;
   if (outer) return CLASS_E_NOAGGREGATION;
-  PrepareProcess();
-  IUnknown* created = create_();
-  if (!created) return E_OUTOFMEMORY;
+  const HRESULT prepared = PrepareProcess();
+  if (FAILED(prepared)) return prepared;
+  // The new object's constructors may raise (the core's objects allocate as they are made).
+  IUnknown* created = nullptr;
+  const HRESULT made = Contained([&] {
+    created = create_();
+    return created ? S_OK : E_OUTOFMEMORY;
+  });
+  if (FAILED(made)) return made;
   const HRESULT result = created->QueryInterface(riid, object);
   created->Release();
   return result;

@@ -6,7 +6,8 @@
 namespace velmoric::com {
 
 // The class object of one creatable class: makes new objects (no aggregation) and locks the server.
-// Create gives a new object with one reference, or null when there is no memory.
+// Create gives a new object with one reference, or null when there is no memory; it may raise (the object's
+// constructors may), which CreateInstance answers as every interface method does (ComBoundary.h).
 class ClassFactory final : public IClassFactory {
  public:
   using Create = IUnknown* (*)();

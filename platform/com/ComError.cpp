@@ -41,18 +41,19 @@ HRESULT ResultOf(int32_t number) {
 
 void FillExcepInfo(const runtime::Error& error, EXCEPINFO* info) {
   if (!info) return;
+  const std::wstring description = Widen(error.Description());  // may raise: before anything is allocated
   *info = EXCEPINFO{};
   info->scode = ResultOf(error.Number());
   info->bstrSource = SysAllocString(L"Velmoric");
-  info->bstrDescription = SysAllocString(Widen(error.Description()).c_str());
+  info->bstrDescription = SysAllocString(description.c_str());
 }
 
 void PublishErrorInfo(const runtime::Error& error, REFIID iid) {
+  std::wstring description = Widen(error.Description());  // may raise: before anything is held
   ICreateErrorInfo* create = nullptr;
   if (FAILED(CreateErrorInfo(&create))) return;
   create->SetGUID(iid);
   create->SetSource(const_cast<LPOLESTR>(L"Velmoric"));
-  std::wstring description = Widen(error.Description());
   create->SetDescription(description.data());
   IErrorInfo* info = nullptr;
   if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {

@@ -1,9 +1,10 @@
-// The server's standard entry points: self-registration and the class objects.
+// The server's standard entry points: self-registration and the class objects. None lets an exception out.
 #include <windows.h>
 
 #include <new>
 
 #include "ClassFactory.h"
+#include "ComBoundary.h"
 #include "Module.h"
 #include "Registration.h"
 #include "ServerObjects.h"
@@ -39,9 +40,9 @@ extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllRegisterServer() {
-  return velmoric::com::RegisterServer();
+  return velmoric::com::Contained(velmoric::com::RegisterServer);
 }
 
 extern "C" HRESULT STDAPICALLTYPE DllUnregisterServer() {
-  return velmoric::com::UnregisterServer();
+  return velmoric::com::Contained(velmoric::com::UnregisterServer);
 }

@@ -60,7 +60,8 @@ void LateBound::Invoke(const std::string& name, WORD flags, VARIANT* args, UINT 
   EXCEPINFO info{};
   UINT badArgument = 0;
   const HRESULT outcome =
-      object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &badArgument);
+      ex_ ? ex_->InvokeEx(id, LOCALE_USER_DEFAULT, flags, &params, result, &info, nullptr)
+          : object_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &badArgument);
   if (FAILED(outcome)) {
     runtime::Error error = ErrorFromCall(outcome, &info);
     ClearExcepInfo(info);

@@ -14,9 +14,10 @@
 namespace velmoric::com {
 
 // A host object reached by member name at run time, as a late-bound caller reaches it: names are resolved
-// with GetIDsOfNames, or, for objects that answer only IDispatchEx (script classes), with GetDispID without
-// regard to case. A call that fails raises the runtime::Error that stands for it (ComError.h): a host
-// object's own error keeps its number and description. Calling on no object is error 91.
+// with GetIDsOfNames and called with Invoke, or, for objects that answer only IDispatchEx (script classes),
+// resolved with GetDispID without regard to case and called with InvokeEx. A call that fails raises the
+// runtime::Error that stands for it (ComError.h): a host object's own error keeps its number and description.
+// Calling on no object is error 91.
 class LateBound {
  public:
   LateBound() = default;

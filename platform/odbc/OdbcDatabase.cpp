@@ -1,5 +1,7 @@
 #include "odbc/OdbcDatabase.h"
 
+#include <string.h>
+
 #include "odbc/ConnectionString.h"
 #include "odbc/ResultReader.h"
 #include "runtime/Conversions.h"
@@ -40,13 +42,10 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
     dbc_ = Handle(SQL_HANDLE_DBC, env_.get());
     SQLSetConnectAttr(dbc_.get(), SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds),
                       0);
-    const std::string text = options.password.empty() ? options.connectionString
-                                                      : WithPassword(options.connectionString, password_);
-    std::basic_string<SQLWCHAR> wide = Wide(text);
-    dbc_.Check(SQLDriverConnectW(dbc_.get(), nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()),
-                                 nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT),
-               "");
+    Connect(options);
     connected_ = true;
+    // The driver keeps the password for the connection; our own copy is no longer needed.
+    Wipe(password_);
     dialect_ = options.dialect.value_or(InferDialect(Info(SQL_DBMS_NAME), Info(SQL_DRIVER_NAME)));
     statement_ = NewStatement();
     if (dialect_ == ServerDialect::PostgreSql) {
@@ -56,8 +55,24 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
     }
     if (readOnly_) EnterReadOnly();
   } catch (const OdbcError& e) {
-    throw ConnectError("cannot connect to the database server " + server_ + ": " + Clean(e.what()));
+    const std::string reason = Clean(e.what());
+    Wipe(password_);
+    throw ConnectError("cannot connect to the database server " + server_ + ": " + reason);
   }
+}
+
+// The connection string with the password goes to the driver and is overwritten at once, whether the
+// connection is made or not.
+void OdbcDatabase::Connect(const ConnectionOptions& options) {
+  std::string text =
+      password_.empty() ? options.connectionString : WithPassword(options.connectionString, password_);
+  std::basic_string<SQLWCHAR> wide = Wide(text);
+  Wipe(text);
+  const SQLRETURN rc =
+      SQLDriverConnectW(dbc_.get(), nullptr, wide.data(), static_cast<SQLSMALLINT>(wide.size()), nullptr, 0,
+                        nullptr, SQL_DRIVER_NOPROMPT);
+  explicit_bzero(wide.data(), wide.size() * sizeof(SQLWCHAR));
+  dbc_.Check(rc, "");
 }
 
 OdbcDatabase::~OdbcDatabase() {
@@ -105,7 +120,8 @@ void OdbcDatabase::Rollback() {
   dbc_.Check(SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK), "rollback failed");
 }
 
-// A driver's message may quote the connection string: the password never leaves this object.
+// A driver's message may quote the connection string: the password never leaves this object. It is kept
+// until the connection is made; the driver's later messages have no connection string to quote.
 std::string OdbcDatabase::Clean(const std::string& text) const {
   return Redacted(text, password_);
 }
@@ -117,11 +133,17 @@ std::string OdbcDatabase::Adapt(const std::string& sql) const {
 // Runs the server's text and reads its result. After a failure inside a read-only transaction the
 // transaction is ended, so that the next statement does not meet an aborted one.
 sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
+  sqlite::ResultSetBuilder rows;
+  Run(nativeSql, rows);
+  return rows.Take();
+}
+
+void OdbcDatabase::Run(const std::string& nativeSql, sqlite::RowSink& sink) {
   if (adaptedLog_) adaptedLog_(nativeSql);
   std::basic_string<SQLWCHAR> wide = Wide(nativeSql);
   try {
     statement_.Check(SQLExecDirectW(statement_.get(), wide.data(), static_cast<SQLINTEGER>(wide.size())), "");
-    return ReadResult(statement_);
+    ReadResult(statement_, sink);
   } catch (const OdbcError& e) {
     SQLFreeStmt(statement_.get(), SQL_CLOSE);
     if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
@@ -129,11 +151,11 @@ sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
   }
 }
 
-sqlite::ResultSet OdbcDatabase::RunComponent(const std::string& sql) {
+void OdbcDatabase::StreamComponent(const std::string& sql, sqlite::RowSink& sink) {
   const std::string adapted = Adapt(sql);
-  if (!prepared_) return Run(adapted);
+  if (!prepared_) return Run(adapted, sink);
   try {
-    return Run(prepared_->Executable(adapted));
+    Run(prepared_->Executable(adapted), sink);
   } catch (const OdbcError&) {
     prepared_->Forget();
     try {

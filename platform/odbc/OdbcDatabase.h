@@ -24,7 +24,8 @@ namespace velmoric::odbc {
 struct ConnectionOptions {
   // The ODBC connection string (a DSN or a driver with its settings), without a password.
   std::string connectionString;
-  // Added to the connection string when connecting; never shown.
+  // Added to the connection string when connecting; never shown. The connection overwrites its own copies
+  // once it is made (or has failed); the caller overwrites this one.
   std::string password;
   // Inferred from the driver when not given.
   std::optional<ServerDialect> dialect;
@@ -81,12 +82,14 @@ class OdbcDatabase : public sqlite::ResultSetStore {
 
  private:
   sqlite::ResultSet Run(const std::string& nativeSql);
+  void Run(const std::string& nativeSql, sqlite::RowSink& sink);
   // A component statement: adapted, and on PostgreSQL run through a prepared statement of its shape.
-  sqlite::ResultSet RunComponent(const std::string& sql) override;
+  void StreamComponent(const std::string& sql, sqlite::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
   // The driver's message, never with the password in it.
   std::string Reason(const std::string& what) const override;
   std::string Clean(const std::string& text) const;
+  void Connect(const ConnectionOptions& options);
   void EnterReadOnly();
   std::string Info(SQLUSMALLINT what) const;
 

@@ -1,5 +1,7 @@
 #include "odbc/OdbcHandles.h"
 
+#include <string.h>
+
 #include <stdexcept>
 #include <utility>
 
@@ -10,8 +12,11 @@ namespace velmoric::odbc {
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the wide ODBC functions must take UTF-16");
 
 std::basic_string<SQLWCHAR> Wide(std::string_view utf8) {
-  const std::u16string text = runtime::ToUtf16(utf8);
-  return std::basic_string<SQLWCHAR>(text.begin(), text.end());
+  std::u16string text = runtime::ToUtf16(utf8);
+  std::basic_string<SQLWCHAR> wide(text.begin(), text.end());
+  // A connection string may hold the password: the intermediate copy is overwritten before it is freed.
+  explicit_bzero(text.data(), text.size() * sizeof(char16_t));
+  return wide;
 }
 
 std::string Narrow(const SQLWCHAR* text, std::size_t length) {

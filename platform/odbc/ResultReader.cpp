@@ -125,12 +125,18 @@ struct CloseOnExit {
 }  // namespace
 
 sqlite::ResultSet ReadResult(const Handle& statement) {
+  sqlite::ResultSetBuilder rows;
+  ReadResult(statement, rows);
+  return rows.Take();
+}
+
+void ReadResult(const Handle& statement, sqlite::RowSink& sink) {
   CloseOnExit close{statement};
   SQLSMALLINT count = 0;
   statement.Check(SQLNumResultCols(statement.get(), &count), "");
   while (count == 0) {
     const SQLRETURN rc = SQLMoreResults(statement.get());
-    if (rc == SQL_NO_DATA) return sqlite::ResultSet();
+    if (rc == SQL_NO_DATA) return sink.Columns({}, {});
     statement.Check(rc, "");
     statement.Check(SQLNumResultCols(statement.get(), &count), "");
   }
@@ -141,7 +147,7 @@ sqlite::ResultSet ReadResult(const Handle& statement) {
     names.push_back(column.name);
     types.push_back(column.typeName);
   }
-  sqlite::ResultSet result(std::move(names), std::move(types));
+  sink.Columns(std::move(names), std::move(types));
   for (;;) {
     const SQLRETURN rc = SQLFetch(statement.get());
     if (rc == SQL_NO_DATA) break;
@@ -150,9 +156,8 @@ sqlite::ResultSet ReadResult(const Handle& statement) {
     row.reserve(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c)
       row.push_back(ReadValue(statement, static_cast<SQLUSMALLINT>(c + 1), columns[c].kind));
-    result.AddRow(std::move(row));
+    if (!sink.Row(std::move(row))) break;
   }
-  return result;
 }
 
 }  // namespace velmoric::odbc

@@ -12,5 +12,7 @@ namespace velmoric::odbc {
 // the driver's (SQL_DESC_TYPE_NAME). Raises OdbcError with the driver's diagnostics. The statement's cursor
 // is closed afterwards.
 sqlite::ResultSet ReadResult(const Handle& statement);
+// The same, handing the rows to sink as they are fetched instead of keeping them.
+void ReadResult(const Handle& statement, sqlite::RowSink& sink);
 
 }  // namespace velmoric::odbc

@@ -124,4 +124,13 @@ std::optional<host::FieldInfo> ResultSet::FieldInfo(const std::string& fieldName
   return host::FieldInfo{runtime::Variant(*type)};
 }
 
+void ResultSetBuilder::Columns(std::vector<std::string> names, std::vector<std::string> declaredTypes) {
+  result_ = ResultSet(std::move(names), std::move(declaredTypes));
+}
+
+bool ResultSetBuilder::Row(std::vector<SqlValue> row) {
+  result_.AddRow(std::move(row));
+  return true;
+}
+
 }  // namespace velmoric::sqlite

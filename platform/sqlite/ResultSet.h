@@ -7,6 +7,7 @@
 
 #include "host/HostServices.h"
 #include "runtime/Variant.h"
+#include "sqlite/RowSink.h"
 #include "sqlite/SqlValue.h"
 
 // A query's whole result, read into memory when the query runs, so that it can be read under its name in any
@@ -58,5 +59,16 @@ class ResultSet {
 
 // One value as the result text shows it (no separator handling).
 std::string ValueText(const SqlValue& value);
+
+// The rows handed to it, as a result set.
+class ResultSetBuilder : public RowSink {
+ public:
+  void Columns(std::vector<std::string> names, std::vector<std::string> declaredTypes) override;
+  bool Row(std::vector<SqlValue> row) override;
+  ResultSet Take() { return std::move(result_); }
+
+ private:
+  ResultSet result_;
+};
 
 }  // namespace velmoric::sqlite

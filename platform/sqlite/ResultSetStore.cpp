@@ -53,6 +53,22 @@ bool ResultSetStore::RunSql(const std::string& sql, const std::string& setName) 
   }
 }
 
+bool ResultSetStore::StreamSql(const std::string& sql, RowSink& sink) {
+  try {
+    StreamComponent(sql, sink);
+    return true;
+  } catch (const std::runtime_error& e) {
+    error_ = Reason(e.what());
+    return false;
+  }
+}
+
+ResultSet ResultSetStore::RunComponent(const std::string& sql) {
+  ResultSetBuilder rows;
+  StreamComponent(sql, rows);
+  return rows.Take();
+}
+
 std::string ResultSetStore::m_error() const {
   return error_;
 }

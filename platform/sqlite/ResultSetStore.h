@@ -50,12 +50,19 @@ class ResultSetStore : public host::IDatabase {
   runtime::Variant GetSql(const std::string& sql, const std::string& field,
                           const runtime::Variant& def) override;
 
+  // Runs a component statement and hands its rows to sink as they are read, keeping none of them, for a
+  // caller that only passes them on. False with the reason in m_error() when the statement fails; the rows
+  // handed on before the failure stay handed on.
+  bool StreamSql(const std::string& sql, RowSink& sink);
+
  protected:
   ResultSetStore() = default;
   ~ResultSetStore() override = default;
 
-  // A component statement's rows; raises std::runtime_error with the reason.
-  virtual ResultSet RunComponent(const std::string& sql) = 0;
+  // Runs a component statement, handing its rows to sink; raises std::runtime_error with the reason.
+  virtual void StreamComponent(const std::string& sql, RowSink& sink) = 0;
+  // A component statement's rows, all read.
+  ResultSet RunComponent(const std::string& sql);
   // The statement with its database names resolved as the database knows them, as Execute hands it back;
   // raises std::runtime_error.
   virtual std::string ResolveNames(const std::string& sql) const = 0;

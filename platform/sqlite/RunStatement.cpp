@@ -70,7 +70,7 @@ SqlValue ColumnValue(sqlite3* db, sqlite3_stmt* statement, int column) {
   }
 }
 
-ResultSet EmptyResult(sqlite3_stmt* statement) {
+void NameColumns(sqlite3_stmt* statement, RowSink& sink) {
   const int columns = sqlite3_column_count(statement);
   std::vector<std::string> names;
   std::vector<std::string> types;
@@ -80,7 +80,7 @@ ResultSet EmptyResult(sqlite3_stmt* statement) {
     names.emplace_back(name ? name : "");
     types.emplace_back(type ? type : "");
   }
-  return ResultSet(std::move(names), std::move(types));
+  sink.Columns(std::move(names), std::move(types));
 }
 
 // Resets the statement however the run ends.
@@ -96,21 +96,27 @@ struct ResetOnExit {
 
 ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
                        const std::map<std::string, SqlValue>& variables) {
+  ResultSetBuilder rows;
+  RunStatement(db, statement, numbered, variables, rows);
+  return rows.Take();
+}
+
+void RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
+                  const std::map<std::string, SqlValue>& variables, RowSink& sink) {
   ResetOnExit reset{statement};
   const int count = sqlite3_bind_parameter_count(statement);
   for (int i = 1; i <= count; ++i)
     BindValue(db, statement, i, ParameterValue(statement, i, numbered, variables));
-  ResultSet result = EmptyResult(statement);
+  NameColumns(statement, sink);
   const int columns = sqlite3_column_count(statement);
   int rc;
   while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
     std::vector<SqlValue> row;
     row.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(db, statement, c));
-    result.AddRow(std::move(row));
+    if (!sink.Row(std::move(row))) return;
   }
   if (rc != SQLITE_DONE) throw StatementError(sqlite3_errmsg(db));
-  return result;
 }
 
 }  // namespace velmoric::sqlite

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sqlite/ResultSet.h"
+#include "sqlite/RowSink.h"
 #include "sqlite/SqlValue.h"
 
 struct sqlite3;
@@ -29,5 +30,8 @@ void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& 
 // silent NULL. The statement is reset afterwards, so that it can be cached.
 ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
                        const std::map<std::string, SqlValue>& variables);
+// The same, handing the rows to sink as they are read instead of keeping them.
+void RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
+                  const std::map<std::string, SqlValue>& variables, RowSink& sink);
 
 }  // namespace velmoric::sqlite

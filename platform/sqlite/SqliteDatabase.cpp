@@ -10,6 +10,7 @@
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
 #include "sqlite/LiteralParameters.h"
+#include "sqlite/NumericColumns.h"
 #include "sqlite/OnePassDays.h"
 #include "sqlite/ResultSet.h"
 #include "sqlite/RunStatement.h"
@@ -119,7 +120,11 @@ std::string AccessProblem(int code, const std::string& file, int busyTimeoutMs) 
 AccessError::AccessError(const std::string& description) : runtime::Error(kProviderError, description) {}
 
 SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options)
-    : path_(path), busyTimeoutMs_(options.busyTimeoutMs), onLockWait_(options.onLockWait) {
+    : path_(path),
+      busyTimeoutMs_(options.busyTimeoutMs),
+      onLockWait_(options.onLockWait),
+      readOnly_(options.readOnly),
+      writeRefusal_(options.writeRefusal) {
   const int flags = options.readOnly ? SQLITE_OPEN_READONLY
                                      : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -154,6 +159,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
 
 SqliteDatabase::~SqliteDatabase() {
   statements_.reset();
+  numeric_.reset();
   ForgetAll();
   sqlite3_close(db_);
 }
@@ -185,6 +191,7 @@ void SqliteDatabase::Attach(const std::map<std::string, std::string>& attachment
       throw runtime::Error(kProviderError, "Cannot attach \"" + file + "\" for " + prefix + "..: " + reason);
     }
     schemaOfFile[file] = prefix;
+    attachedFiles_[prefix] = file;
     dialect_.schemas[prefix] = prefix;
   }
 }
@@ -207,16 +214,32 @@ int SqliteDatabase::BusyWait(void* self, int count) {
 }
 
 void SqliteDatabase::CheckReadable() {
+  ReadSchema("main", path_);
+}
+
+// Reading a file's schema is its first read: inside a transaction, it takes the file's snapshot.
+void SqliteDatabase::ReadSchema(const std::string& schema, const std::string& file) {
   sqlite3_stmt* probe = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "SELECT count(*) FROM main.sqlite_schema", -1, &probe, nullptr);
+  const std::string sql = "SELECT count(*) FROM " + schema + ".sqlite_schema";
+  int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &probe, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_step(probe);
   const int code = sqlite3_extended_errcode(db_);
   const std::string reason = sqlite3_errmsg(db_);
   sqlite3_finalize(probe);
   if (rc == SQLITE_ROW) return;
-  const std::string problem = AccessProblem(code, path_, busyTimeoutMs_);
+  const std::string problem = AccessProblem(code, file, busyTimeoutMs_);
   if (!problem.empty()) throw AccessError(problem);
-  throw runtime::Error(kProviderError, "Cannot read the database \"" + path_ + "\": " + reason);
+  throw runtime::Error(kProviderError, "Cannot read the database \"" + file + "\": " + reason);
+}
+
+void SqliteDatabase::BeginSnapshot() {
+  ExecScript("BEGIN");
+  ReadSchema("main", path_);
+  for (const auto& [schema, file] : attachedFiles_) ReadSchema(schema, file);
+  if (!numeric_) {
+    numeric_ = std::make_unique<NumericColumns>(db_);
+    statements_->VetWith(numeric_.get());
+  }
 }
 
 std::string SqliteDatabase::Translate(const std::string& sql) const {
@@ -230,16 +253,22 @@ std::string SqliteDatabase::Translate(const std::string& sql) const {
 
 // The whole pipeline of one SQL Server text: batch, dialect, parameters, prepared statement, rows. Raises
 // DialectError or StatementError with the reason.
-ResultSet SqliteDatabase::Query(const std::string& sql) {
+void SqliteDatabase::StreamComponent(const std::string& sql, RowSink& sink) {
   RequireNoNul(sql);
   const SqlBatch batch = SplitBatch(sql);
   ParameterizedStatement statement = translations_->Translate(batch.statement);
   if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
   if (onePass_) statement = onePass_->Rewrite(std::move(statement));
+  RunStatement(db_, Prepared(statement.sql), statement.values, batch.variables, sink);
+}
+
+// The kept statement of the text, refused when it would write on a read-only connection.
+sqlite3_stmt* SqliteDatabase::Prepared(const std::string& sqliteSql) {
   std::string failure;
-  sqlite3_stmt* prepared = statements_->Get(statement.sql, failure);
+  sqlite3_stmt* prepared = statements_->Get(sqliteSql, failure);
   if (!prepared) throw StatementError(failure);
-  return RunStatement(db_, prepared, statement.values, batch.variables);
+  if (readOnly_ && !sqlite3_stmt_readonly(prepared)) throw StatementError(writeRefusal_);
+  return prepared;
 }
 
 std::size_t SqliteDatabase::OnePassRuns() const {
@@ -247,14 +276,7 @@ std::size_t SqliteDatabase::OnePassRuns() const {
 }
 
 ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {
-  std::string failure;
-  sqlite3_stmt* prepared = statements_->Get(sqliteSql, failure);
-  if (!prepared) throw StatementError(failure);
-  return RunStatement(db_, prepared, {}, {});
-}
-
-ResultSet SqliteDatabase::RunComponent(const std::string& sql) {
-  return Query(sql);
+  return RunStatement(db_, Prepared(sqliteSql), {}, {});
 }
 
 std::string SqliteDatabase::ResolveNames(const std::string& sql) const {

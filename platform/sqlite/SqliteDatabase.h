@@ -14,11 +14,13 @@
 #include "sqlite/ResultSetStore.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The host's database object over one SQLite file. The component's statements are SQL Server's; they are
 // adapted to SQLite as they run (see Dialect). Result sets are materialised under the names callers choose.
 namespace velmoric::sqlite {
 
+class NumericColumns;
 class OnePassDays;
 class StatementCache;
 class TranslationCache;
@@ -38,6 +40,9 @@ struct DatabaseOptions {
   // Called once, when a statement of this connection first has to wait for such a lock: a wait of seconds
   // should not look like a hang.
   std::function<void()> onLockWait;
+  // Read-only: the reason a statement that would write (sqlite3_stmt_readonly says it is not read-only:
+  // VACUUM INTO, a change, a pragma that writes) is refused with, before it runs.
+  std::string writeRefusal = "The statement would write, and the database is open read-only.";
   // Evaluate the 31 day subqueries of an hours statement in one pass (see OnePassDays); off runs each
   // statement as it is translated (the same results, slower), for comparisons and diagnosis.
   bool onePassDays = true;
@@ -81,6 +86,13 @@ class SqliteDatabase : public ResultSetStore {
   // keeps it from being read shows before any statement runs, after at most one busy wait. Raises
   // AccessError for the causes it names, runtime::Error with SQLite's message for any other.
   void CheckReadable();
+  // Begins the read transaction that every later statement runs in until the connection closes, and takes
+  // its snapshot now: reads the schema of every file (the main one and the attached ones), so that a write
+  // another program commits later is not seen, and what keeps a file from being read shows as CheckReadable
+  // shows it. In rollback-journal mode the transaction holds writers off until the connection closes (they
+  // wait, or fail as busy); in WAL mode they commit, unseen. From then on the numeric columns the report
+  // reads are guarded (see NumericColumns): checked once, when a statement first reads them.
+  void BeginSnapshot();
   // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
   // runtime::Error with SQLite's message.
   void ExecScript(const std::string& sqliteSql);
@@ -90,15 +102,17 @@ class SqliteDatabase : public ResultSetStore {
   sqlite3* Handle() const { return db_; }
 
  private:
-  ResultSet RunComponent(const std::string& sql) override;
+  void StreamComponent(const std::string& sql, RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
-  ResultSet Query(const std::string& sql);
   ResultSet QueryNative(const std::string& sqliteSql);
+  sqlite3_stmt* Prepared(const std::string& sqliteSql);
   void Attach(const std::map<std::string, std::string>& attachments);
+  void ReadSchema(const std::string& schema, const std::string& file);
   static int BusyWait(void* self, int count);
 
   sqlite3* db_ = nullptr;
   std::string path_;
+  std::map<std::string, std::string> attachedFiles_;  // schema -> file
   int busyTimeoutMs_ = 0;
   std::function<void()> onLockWait_;
   bool lockWaitTold_ = false;
@@ -106,7 +120,10 @@ class SqliteDatabase : public ResultSetStore {
   DialectOptions dialect_;
   std::unique_ptr<TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;
-  std::unique_ptr<OnePassDays> onePass_;  // nothing when off
+  std::unique_ptr<OnePassDays> onePass_;     // nothing when off
+  std::unique_ptr<NumericColumns> numeric_;  // from the snapshot on
+  bool readOnly_ = false;
+  std::string writeRefusal_;
   AdaptedLog adaptedLog_;
 };
 

@@ -36,6 +36,11 @@ void StatementCache::Clear() {
   uses_.clear();
 }
 
+void StatementCache::VetWith(StatementVetter* vetter) {
+  Clear();
+  vetter_ = vetter;
+}
+
 sqlite3_stmt* StatementCache::Get(const std::string& sql, std::string& failure) {
   if (auto found = entries_.find(sql); found != entries_.end()) {
     uses_.splice(uses_.begin(), uses_, found->second.use);
@@ -45,6 +50,7 @@ sqlite3_stmt* StatementCache::Get(const std::string& sql, std::string& failure) 
   }
   sqlite3_stmt* statement = nullptr;
   const char* tail = nullptr;
+  if (vetter_) vetter_->Preparing();
   if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()) + 1, SQLITE_PREPARE_PERSISTENT,
                          &statement, &tail) != SQLITE_OK) {
     failure = sqlite3_errmsg(db_);
@@ -55,6 +61,13 @@ sqlite3_stmt* StatementCache::Get(const std::string& sql, std::string& failure) 
         statement == nullptr ? "There is no statement to run." : "Only one statement can run at a time.";
     sqlite3_finalize(statement);
     return nullptr;
+  }
+  if (vetter_) {
+    failure = vetter_->Refusal(statement);
+    if (!failure.empty()) {
+      sqlite3_finalize(statement);
+      return nullptr;
+    }
   }
   if (entries_.size() >= capacity_) {
     sqlite3_finalize(entries_.at(uses_.back()).statement);

@@ -10,6 +10,16 @@ struct sqlite3_stmt;
 // Prepared statements kept by their SQL text, the least recently used given up first.
 namespace velmoric::sqlite {
 
+// Looks at each statement the cache prepares, before it is kept.
+class StatementVetter {
+ public:
+  virtual ~StatementVetter() = default;
+  // Called just before SQLite prepares a statement.
+  virtual void Preparing() = 0;
+  // Why the statement just prepared must not run; "" lets it run and be kept.
+  virtual std::string Refusal(sqlite3_stmt* statement) = 0;
+};
+
 class StatementCache {
  public:
   StatementCache(sqlite3* db, std::size_t capacity) : db_(db), capacity_(capacity) {}
@@ -21,6 +31,9 @@ class StatementCache {
   // cannot prepare it, or when sql holds no statement or more than one.
   sqlite3_stmt* Get(const std::string& sql, std::string& failure);
   void Clear();
+  // From now on every statement prepared passes vetter (nullptr: none) before it is kept; a refused one is
+  // never kept, so that the next Get of its text is vetted again. Clears the cache.
+  void VetWith(StatementVetter* vetter);
 
  private:
   struct Entry {
@@ -30,6 +43,7 @@ class StatementCache {
 
   sqlite3* db_;
   std::size_t capacity_;
+  StatementVetter* vetter_ = nullptr;
   std::unordered_map<std::string, Entry> entries_;
   std::list<std::string> uses_;  // most recent first
 };

@@ -20,7 +20,17 @@ ZipLevelScope::~ZipLevelScope() {
   currentLevel = previous_;
 }
 
+bool ZipLevelTakesEffect() {
+#ifdef VELMORIC_ZIP_LEVEL_OVERRIDE
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace velmoric::workbook
+
+#ifdef VELMORIC_ZIP_LEVEL_OVERRIDE
 
 extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename, const zip_fileinfo* zipfi,
                                        const void* extrafield_local, uInt size_extrafield_local,
@@ -38,3 +48,4 @@ extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename, const
                  size_extrafield_global, comment, method, level, raw, windowBits, memLevel, strategy,
                  password, crcForCrypting, versionMadeBy, flagBase, zip64);
 }
+#endif

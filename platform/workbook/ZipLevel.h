@@ -8,11 +8,14 @@ inline constexpr int kPackageLevel = 2;
 
 // The zlib level at which the spreadsheet library compresses the parts of the files saved on this thread
 // while the scope lasts. The library has no setting of its own for it and always asks for zlib's default
-// (level 6).
+// (level 6). The level belongs to the thread: a save made on another thread opens its own scope there.
 //
-// The library opens each part of the package through minizip's zipOpenNewFileInZip4_64. The program
-// defines that function itself, so the dynamic linker binds the library's call to it; it passes the call
-// on to minizip with the level of the scope. Outside a scope the call goes on unchanged.
+// The library opens each part of the package through minizip's zipOpenNewFileInZip4_64. Where the build's
+// probe found that the library's calls reach the program (cmake/ZipLevelCheck.cmake), the program defines
+// that function itself, so the dynamic linker binds the library's call to it; it passes the call on to
+// minizip with the level of the scope. Outside a scope the call goes on unchanged. Where the probe found
+// otherwise, nothing is defined, a scope changes nothing, and every file is compressed at the library's
+// default.
 class ZipLevelScope {
  public:
   explicit ZipLevelScope(int level);
@@ -23,5 +26,8 @@ class ZipLevelScope {
  private:
   int previous_;
 };
+
+// True when a scope's level reaches the files saved (the build's probe found that it does).
+bool ZipLevelTakesEffect();
 
 }  // namespace velmoric::workbook

@@ -60,6 +60,8 @@ TEST(CommandLine, HelpOnEveryLevelNamesWhatIsThere) {
     EXPECT_NE(report.out.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(report.err, "");
+  EXPECT_EQ(report.out.find("Excludes"), std::string::npos) << "what --params excludes is said once";
+  EXPECT_EQ(report.out.find("--dialect TEXT"), std::string::npos) << report.out;
 
   // Each command's help ends in the exit codes of that command, not in the program's footer.
   const std::pair<const char*, const char*> footers[] = {
@@ -106,12 +108,45 @@ TEST_F(CommandLineRun, ProgressGoesToTheErrorStreamAsLinesOrABarOrNotAtAll) {
   EXPECT_TRUE(std::filesystem::exists(output));
 }
 
+TEST(CommandLine, DemoDbShowsItsProgressAsTheReportDoes) {
+  fakes::TempFolder folder;
+  const std::vector<std::string> demo = {"demo-db", "", "--employees", "2", "--months", "2"};
+  std::vector<std::string> args = demo;
+  args[1] = folder.File("lines.db");
+  const Outcome lines = Velmoric(args);
+  ASSERT_EQ(lines.code, kSuccess) << lines.err;
+  EXPECT_EQ(lines.err.rfind("Writing the transactions\n0%\n2%\n", 0), 0u) << lines.err;
+  EXPECT_NE(lines.err.find("\nMaking the indexes\n100%\n"), std::string::npos) << lines.err;
+
+  args[1] = folder.File("bar.db");
+  const Outcome bar = Velmoric(args, true);
+  EXPECT_NE(bar.err.find("] 100% Making the indexes"), std::string::npos) << bar.err;
+  EXPECT_EQ(bar.err.back(), '\n');
+
+  args[1] = folder.File("quiet.db");
+  args.push_back("--quiet");
+  const Outcome quiet = Velmoric(args);
+  EXPECT_EQ(quiet.code, kSuccess);
+  EXPECT_EQ(quiet.out + quiet.err, "");
+}
+
 // A stream buffer that takes nothing, as a file on a full disk does.
 class FullDisk : public std::streambuf {
  protected:
   int_type overflow(int_type) override { return traits_type::eof(); }
   std::streamsize xsputn(const char*, std::streamsize) override { return 0; }
 };
+
+TEST(CommandLine, HelpAndVersionThatCannotBeWrittenFail) {
+  for (const char* option : {"--version", "--help"}) {
+    const char* argv[] = {"velmoric", option};
+    FullDisk full;
+    std::ostream out(&full);
+    std::ostringstream err;
+    EXPECT_EQ(RunCommandLine(2, argv, Console{out, err, false}), kFailed) << option;
+    EXPECT_NE(err.str().find("velmoric: cannot write the output"), std::string::npos) << option;
+  }
+}
 
 TEST_F(CommandLineRun, OutputThatCannotBeWrittenFailsTheCommandWithAMessage) {
   const std::vector<std::vector<std::string>> commands = {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "runtime/Regional.h"
 
 namespace velmoric::cli {
@@ -44,6 +46,39 @@ TEST(TableOutput, CsvQuotesOnlyCellsThatNeedIt) {
             "1001,Nytt kontorbygg Tromsø,\"250000,5\"\r\n"
             "1002,Rør,\r\n");
   EXPECT_EQ(FormatCsv(Table("say \"hi\"\x06line\nbreak")), "\"say \"\"hi\"\"\",\"line\nbreak\"\r\n");
+}
+
+// The rows added one at a time come out as FormatAligned writes the whole table, widths taken from every
+// row, the last one too; cells may hold any byte, the text table's separators as well.
+TEST(TableOutput, AlignedRowsWrittenOneAtATimeGiveTheWholeTablesText) {
+  runtime::SetRegional(runtime::Norwegian());
+  std::ostringstream streamed;
+  {
+    AlignedTableWriter writer(true);
+    writer.Add({"Prosject Nr", "Project Name", "Lønn ansatte"});
+    writer.Add({"1001", "Nytt kontorbygg Tromsø", "250000,5"});
+    writer.Add({"1002", "Rør"});
+    writer.Write(streamed);
+  }
+  EXPECT_EQ(streamed.str(), FormatAligned(Table(kProjects), true));
+
+  std::ostringstream odd;
+  AlignedTableWriter writer(false);
+  writer.Add({"a", std::string("b\x06\0c", 4)});
+  writer.Add({"", "", "the widest cell comes last"});
+  writer.Write(odd);
+  EXPECT_EQ(odd.str(), std::string("a  b\x06", 5) + std::string(1, '\0') + "c\n" + std::string(9, ' ') +
+                           "the widest cell comes last\n");
+
+  std::ostringstream none;
+  AlignedTableWriter empty(true);
+  empty.Write(none);
+  EXPECT_EQ(none.str(), "");
+}
+
+TEST(TableOutput, CsvLineIsOneRowOfTheCsvText) {
+  EXPECT_EQ(CsvLine({"1001", "250000,5", "say \"hi\""}), "1001,\"250000,5\",\"say \"\"hi\"\"\"\r\n");
+  EXPECT_EQ(CsvLine({}), "\r\n");
 }
 
 }  // namespace

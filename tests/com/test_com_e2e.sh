@@ -8,10 +8,15 @@
 # and records the spreadsheet calls it receives; velmoric_com_sheet turns those into a workbook with the
 # command line's saver, and compare_workbooks.py compares the two.
 #
+# For each bitness besides: two reports at once in one host process, each in its own single-threaded
+# apartment with its own transcript, both compared in the same way; and calls that make the server fail
+# inside (velmoric_com_boundary), which must come back as HRESULTs.
+#
 #   test_com_e2e.sh VELMORIC RECORD SHEET PYTHON3 WINDOWS-BUILD-64 [WINDOWS-BUILD-32]
 #
-# The Windows builds hold platform/com/velmoric.dll and tests/com/testhost/velmoric_com_host.exe. Everything
-# happens in one temporary folder with its own Wine prefix, removed at the end, also on failure.
+# The Windows builds hold platform/com/velmoric.dll and tests/com/testhost/velmoric_com_host.exe and
+# velmoric_com_boundary.exe. Everything happens in one temporary folder with its own Wine prefix, removed at
+# the end, also on failure.
 set -uo pipefail
 # Without WINDOWS-BUILD-32 only the 64-bit server is tested. The test build gives both: 32-bit Wine runs under
 # qemu on kernels without 32-bit support (see wine-env.sh).
@@ -46,15 +51,13 @@ wine_run() {
   fi
 }
 
-# run_case NAME BITS REPORT-OPTIONS...
-run_case() {
-  local name=$1 bits=$2
-  shift 2
-  local dir="$work/$name"
-  local build=$win64
-  [ "$bits" = 32 ] && build=$win32
+# reference DIR REPORT-OPTIONS...: the command line's workbook DIR/cli.xlsx and the host's answers
+# DIR/host.txt.
+reference() {
+  local dir=$1 name
+  name=$(basename "$1")
+  shift
   mkdir -p "$dir"
-  step "$name: ${bits}-bit, report $*"
   if ! "$velmoric" report --db "$work/demo.db" "$@" -o "$dir/cli.xlsx" --quiet; then
     step "$name: FAILED: velmoric report"
     return 1
@@ -63,34 +66,97 @@ run_case() {
     step "$name: FAILED: recording the host's answers"
     return 1
   fi
-  local start=$SECONDS
-  wine_run "$bits" "$build/tests/com/testhost/velmoric_com_host.exe" "$(velmoric_winpath "$dir/host.txt")" \
-    "$(velmoric_winpath "$dir")\\calls.txt" >"$dir/host.out" 2>"$dir/host.err"
-  local code=$?
-  cat "$dir/host.err" >&2
-  # Wine may end lines in CR LF; the host's last line says it ran to its end.
-  if [ "$code" -ne 0 ] || [ "$(tr -d '\r' <"$dir/host.out" | tail -n 1)" != "done" ]; then
-    step "$name: FAILED: the Windows host (exit code $code)"
-    return 1
-  fi
-  step "$name: the host ran in $((SECONDS - start)) s, $(wc -l <"$dir/host.txt") host calls, $(wc -l <"$dir/calls.txt") spreadsheet calls"
-  if ! "$sheet" "$dir/calls.txt" "$dir/com.xlsx"; then
+}
+
+# compare NAME DIR CALLS: the workbook of the spreadsheet calls the Windows host received against
+# DIR/cli.xlsx.
+compare() {
+  local name=$1 dir=$2 calls=$3
+  if ! "$sheet" "$calls" "${calls%.txt}.xlsx"; then
     step "$name: FAILED: saving the spreadsheet calls"
     return 1
   fi
-  if ! "$python" "$here/compare_workbooks.py" "$dir/cli.xlsx" "$dir/com.xlsx"; then
+  if ! "$python" "$here/compare_workbooks.py" "$dir/cli.xlsx" "${calls%.txt}.xlsx"; then
     step "$name: FAILED: the workbooks differ"
     return 1
   fi
   step "$name: identical"
 }
 
-check() {
-  if run_case "$@"; then
+# run_host BITS OUT-DIR HOST-TRANSCRIPT CALLS [...]: the Windows test host; its output in OUT-DIR/host.out.
+run_host() {
+  local bits=$1 out=$2
+  shift 2
+  local build=$win64 args=() path
+  [ "$bits" = 32 ] && build=$win32
+  for path in "$@"; do args+=("$(velmoric_winpath "$(dirname "$path")")\\$(basename "$path")"); done
+  wine_run "$bits" "$build/tests/com/testhost/velmoric_com_host.exe" "${args[@]}" >"$out/host.out" 2>"$out/host.err"
+  local code=$?
+  cat "$out/host.err" >&2
+  # Wine may end lines in CR LF; the host's last line says it ran to its end.
+  [ "$code" -eq 0 ] && [ "$(tr -d '\r' <"$out/host.out" | tail -n 1)" = "done" ]
+}
+
+# run_case NAME BITS REPORT-OPTIONS...
+run_case() {
+  local name=$1 bits=$2
+  shift 2
+  local dir="$work/$name"
+  step "$name: ${bits}-bit, report $*"
+  reference "$dir" "$@" || return 1
+  local start=$SECONDS
+  if ! run_host "$bits" "$dir" "$dir/host.txt" "$dir/calls.txt"; then
+    step "$name: FAILED: the Windows host"
+    return 1
+  fi
+  step "$name: the host ran in $((SECONDS - start)) s, $(wc -l <"$dir/host.txt") host calls, $(wc -l <"$dir/calls.txt") spreadsheet calls"
+  compare "$name" "$dir" "$dir/calls.txt"
+}
+
+# run_two_apartments BITS: two reports at once in one host process, each on its own thread in its own
+# single-threaded apartment with its own Velmoric.MainClass and transcript: the whole demo company per employee
+# for March and for February, so that both run all the time. Both workbooks must be the command line's.
+run_two_apartments() {
+  local bits=$1 name="two-apartments-$1"
+  local dir="$work/$name" march="$work/march" february="$work/february"
+  step "$name: ${bits}-bit, per employee for March and for February at the same time"
+  mkdir -p "$dir"
+  [ -f "$march/host.txt" ] || reference "$march" --year 2024 --month 3 || return 1
+  [ -f "$february/host.txt" ] || reference "$february" --year 2024 --month 2 || return 1
+  local start=$SECONDS
+  if ! run_host "$bits" "$dir" "$march/host.txt" "$dir/march-calls.txt" "$february/host.txt" \
+    "$dir/february-calls.txt"; then
+    step "$name: FAILED: the Windows host"
+    return 1
+  fi
+  step "$name: the host ran in $((SECONDS - start)) s: $(tr -d '\r' <"$dir/host.out" | head -n 1)"
+  compare "$name March" "$march" "$dir/march-calls.txt" && compare "$name February" "$february" "$dir/february-calls.txt"
+}
+
+# boundary BITS: calls that make the server fail inside come back as HRESULTs, not as exceptions.
+boundary() {
+  local bits=$1 build=$win64 output
+  [ "$bits" = 32 ] && build=$win32
+  step "boundary-$bits: failures inside the ${bits}-bit server"
+  output="$(wine_run "$bits" "$build/tests/com/testhost/velmoric_com_boundary.exe" 2>&1 | tr -d '\r')"
+  echo "$output" | sed 's/^/    /'
+  if [ "$(echo "$output" | tail -n 1)" != "done" ] || ! echo "$output" | grep -q ' 0 failed$'; then
+    step "boundary-$bits: FAILED"
+    return 1
+  fi
+}
+
+# tally COMMAND [ARG...]: counts the command as one passed or failed case.
+tally() {
+  if "$@"; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
   fi
+}
+
+check() {
+  tally run_case "$@"
 }
 
 register() {
@@ -113,16 +179,20 @@ main() {
   if register 64 "$win64/platform/com/velmoric.dll"; then
     check per-employee-64 64 --year 2024 --month 3
     check all-together-64 64 --year 2024 --month 3 --all-together
+    tally run_two_apartments 64
+    tally boundary 64
   else
-    failed=$((failed + 2))
+    failed=$((failed + 4))
   fi
-  # The hosts are 32-bit programs first of all: the same two reports through the 32-bit server.
+  # The hosts are 32-bit programs first of all: the same checks through the 32-bit server.
   if [ -n "$win32" ]; then
     if register 32 "$win32/platform/com/velmoric.dll"; then
       check per-employee-32 32 --year 2024 --month 3
       check all-together-32 32 --year 2024 --month 3 --all-together
+      tally run_two_apartments 32
+      tally boundary 32
     else
-      failed=$((failed + 2))
+      failed=$((failed + 4))
     fi
   fi
   step "done in $((SECONDS - start)) s"

@@ -77,6 +77,11 @@ class UsageErrors(unittest.TestCase):
             (["client-name", "--db", ws.path("missing.db")], "does not exist"),
             (["sql", "--db", ws.path("missing.db"), "SELECT 1"], "does not exist"),
             (["frobnicate"], "unknown command \"frobnicate\""),
+            (["reprot", "--db", ws.db], "unknown command \"reprot\"; did you mean report?"),
+            (["--verison"], "unknown option --verison; did you mean --version?"),
+            (["report", "--db", ws.db, "--year", "2024", "--moth", "3"], "unknown option --moth; did you mean --month?"),
+            (["report", "--db", ws.db, *MONTH, "--employes=101"], "did you mean --employees?"),
+            (["report", "--db", ws.db, *MONTH, "--dialect", "oracle"], "sqlserver"),
             ([], "A subcommand is required"),
         ]
         for args, message in cases:
@@ -96,6 +101,28 @@ class UsageErrors(unittest.TestCase):
         self.assertEqual(code, 2)
         self.assertIn("already exists; use --force", err)
         self.assertEqual(e2e.digest(ws.db), before)
+
+
+class EmptySelections(unittest.TestCase):
+    def test_a_report_without_employees_or_hours_says_so_and_succeeds(self):
+        cases = [
+            (["--year", "2023", "--month", "3"], "warning: the selection finds no hours in the month"),
+            ([*MONTH, "--activities", "99999"], "warning: the selection finds no hours in the month"),
+            ([*MONTH, "--employees", "999"], "warning: the selection finds no employees"),
+            ([*MONTH, "--employees", "999", "--all-together"], "warning: the selection finds no employees"),
+            (["--params", params(employees="999")], "warning: the selection finds no employees"),
+        ]
+        output = ws.path("empty.xlsx")
+        for args, warning in cases:
+            with self.subTest(args=args):
+                code, out, err = e2e.run("report", "--db", ws.db, *args, "-o", output)
+                self.assertEqual(code, 0, err)
+                self.assertIn(warning, err)
+                code, out, err = e2e.run("report", "--db", ws.db, *args, "-o", output, "--quiet")
+                self.assertEqual((code, out, err), (0, "", ""))
+        code, out, err = e2e.run("report", "--db", ws.db, *MONTH, "--employees", "101;999", "-o", output)
+        self.assertEqual(code, 0, err)
+        self.assertNotIn("warning", err)
 
 
 class ReportFailures(unittest.TestCase):

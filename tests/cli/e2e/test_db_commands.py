@@ -2,6 +2,7 @@
 
 import csv
 import io
+import os
 import sqlite3
 import unittest
 
@@ -117,6 +118,33 @@ class DbCommands(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertTrue(err.startswith("velmoric: "), err)
         self.assertEqual(e2e.digest(ws.db), before)
+
+    def test_sql_refuses_a_statement_that_would_write_unless_asked(self):
+        copy = ws.path("copy.db")
+        code, out, err = e2e.run("sql", "--db", ws.db, "VACUUM INTO '%s'" % copy)
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("--write", err)
+        self.assertFalse(os.path.exists(copy))
+        code, _, err = e2e.run("sql", "--write", "--db", ws.db, "VACUUM INTO '%s'" % copy)
+        self.assertEqual(code, 0, err)
+        self.assertTrue(os.path.exists(copy))
+
+    def test_sql_writes_every_row_and_sizes_the_aligned_columns_from_all_of_them(self):
+        sql = "SELECT ID, Amount, Date FROM ty..TransMain ORDER BY Amount, ID"
+        code, out, err = e2e.run("sql", "--db", ws.db, "--csv", sql)
+        self.assertEqual(code, 0, err)
+        rows = list(csv.reader(io.StringIO(out)))
+        with sqlite3.connect("file:%s?mode=ro" % ws.db, uri=True) as con:
+            ids = [str(i) for (i,) in con.execute("SELECT ID FROM TransMain ORDER BY Amount, ID")]
+        self.assertEqual(rows[0], ["ID", "Amount", "Date"])
+        self.assertEqual([row[0] for row in rows[1:]], ids)
+        code, out, err = e2e.run("sql", "--db", ws.db, sql)
+        self.assertEqual(code, 0, err)
+        lines = out.splitlines()
+        self.assertEqual(len(lines), len(rows) + 1)
+        widths = [max(len(row[c]) for row in rows) for c in range(3)]
+        self.assertEqual(lines[1], "  ".join("-" * w for w in widths))
+        self.assertEqual(lines[-1].split(), rows[-1], "the last row is written too")
 
 
 if __name__ == "__main__":

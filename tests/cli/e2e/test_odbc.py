@@ -6,8 +6,11 @@ statements reach the server byte for byte."""
 import itertools
 import os
 import secrets
+import shutil
 import subprocess
+import tempfile
 import threading
+import time
 import unittest
 
 import openpyxl
@@ -52,6 +55,37 @@ def run(*args, secret=None):
     env = dict(os.environ, VELMORIC_DB_PASSWORD=password if secret is None else secret)
     done = subprocess.run([e2e.VELMORIC, *args], capture_output=True, timeout=900, env=env)
     return done.returncode, done.stdout.decode("utf-8"), done.stderr.decode("utf-8")
+
+
+def velmoric_pid(pid):
+    """The velmoric process itself: pid, or its child when runuser started it."""
+    with open("/proc/%d/comm" % pid) as f:
+        if f.read().strip() != "runuser":
+            return pid
+    with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
+        return int(f.read().split()[0])
+
+
+def read_while_running(process, fifo):
+    """Drains the fifo the process writes its log to; when the first text comes, reads the velmoric
+    process's environment block and the owner of its /proc files. None when nothing came."""
+    seen = None
+    fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        while process.poll() is None:
+            try:
+                chunk = os.read(fd, 65536)
+            except BlockingIOError:
+                chunk = b""
+            if chunk and seen is None:
+                environ = "/proc/%d/environ" % velmoric_pid(process.pid)
+                with open(environ, "rb") as f:
+                    seen = (f.read(), os.stat(environ).st_uid)
+            if not chunk:
+                time.sleep(0.01)
+    finally:
+        os.close(fd)
+    return seen
 
 
 def cells(path):
@@ -168,6 +202,52 @@ class ServerSafety(unittest.TestCase):
         self.assertIn("password authentication failed", err)
         self.assertNotIn("not-the-password", out + err)
         self.assertFalse(os.path.exists(ws.path("wrong.xlsx")))
+
+    def test_a_short_wrong_password_leaves_the_drivers_words_whole(self):
+        code, out, err = run("client-name", "--db", odbc("demo"), secret="e")
+        self.assertEqual(code, 2, err)
+        self.assertIn('password authentication failed for user "%s"' % pg_server.USER, err)
+
+    def test_no_key_of_the_connection_string_carries_a_password(self):
+        # Each of these would log in with the password given nowhere else.
+        for key in ("pqopt={password=%s}", "PQOPT={sslmode=disable  password = '%s'}", "D5={password=%s}",
+                    "pqopt={sslpassword=x password=%s}",
+                    "pqopt={postgresql://" + pg_server.USER + ":%s@127.0.0.1/demo}"):
+            code, out, err = run("client-name", "--db", odbc("demo") + ";" + key % password, secret="")
+            self.assertEqual(code, 2, key + ": " + out + err)
+            self.assertIn("VELMORIC_DB_PASSWORD", err)
+            self.assertNotIn(password, out + err)
+
+    def test_a_file_of_passwords_is_no_secret(self):
+        code, out, err = run("client-name", "--db", odbc("demo") + ";pqopt={passfile=/nonexistent/pgpass}")
+        self.assertEqual(code, 0, err)
+
+    def test_the_password_leaves_the_environment_and_no_core_can_hold_it(self):
+        # Run as an unprivileged user: a process that is not dumpable has its /proc files owned by root.
+        folder = tempfile.mkdtemp(prefix="velmoric-secret-")
+        os.chmod(folder, 0o777)
+        try:
+            fifo = os.path.join(folder, "statements.fifo")
+            os.mkfifo(fifo)
+            os.chmod(fifo, 0o666)
+            unprivileged = ["runuser", "-u", pg_server.UNPRIVILEGED, "--"] if os.geteuid() == 0 else []
+            env = dict(os.environ, VELMORIC_DB_PASSWORD=password)
+            report = subprocess.Popen([*unprivileged, e2e.VELMORIC, "report", "--db", odbc("demo"), "--year",
+                                       "2024", "--month", "3", "-o", os.path.join(folder, "r.xlsx"), "--quiet",
+                                       "--sql-log", fifo], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                # The log is opened, and its first statement written, once the connection is made.
+                seen = read_while_running(report, fifo)
+                out, err = report.communicate(timeout=300)
+            finally:
+                report.kill()
+            self.assertEqual(report.returncode, 0, err)
+            self.assertIsNotNone(seen, "the report wrote no statement")
+            environment, owner = seen
+            self.assertNotIn(password.encode(), environment)
+            self.assertEqual(owner, 0, "the process is still dumpable")
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
 
     def test_an_unreachable_server_is_a_usage_error_naming_it(self):
         port = pg_server.free_port()

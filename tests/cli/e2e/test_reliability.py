@@ -313,6 +313,25 @@ class WriteErrors(unittest.TestCase):
 
 
 class DatabaseContents(unittest.TestCase):
+    def test_hours_that_are_not_numbers_end_the_run_through_the_trail(self):
+        cases = [("Amount", "'abc'", "Error converting data type varchar to numeric. (TransMain.Amount: 'abc')"),
+                 ("Amount", "x'01'", "Error converting data type varbinary to numeric. (TransMain.Amount: 0x01)"),
+                 ("TransType", "'x5'", "Conversion failed when converting the varchar value 'x5' to data type "
+                                       "int. (TransMain.TransType: 'x5')")]
+        for column, value, reason in cases:
+            with self.subTest(column=column, value=value):
+                db = ws.copy_db("not-a-number.db")
+                with sqlite3.connect(db) as con:
+                    con.execute("UPDATE TransMain SET %s = %s WHERE ID = (SELECT MIN(ID) FROM TransMain "
+                                "WHERE Date LIKE '2024-03-%%')" % (column, value))
+                output = ws.path("not-a-number.xlsx")
+                if os.path.exists(output):
+                    os.remove(output)
+                code, _, err = report(db, output)
+                self.assertEqual(code, 1, err)
+                self.assertIn(reason, err)
+                self.assertIn(reason, a1(output))
+
     def test_a_broken_view_matters_only_where_the_run_reads_it(self):
         db = ws.copy_db("broken-view.db")
         with sqlite3.connect(db) as con:
@@ -359,7 +378,15 @@ class Usage(unittest.TestCase):
         self.assertIn("0 transactions", out)
         code, out, _ = e2e.run("--version")
         self.assertEqual(code, 0)
-        self.assertRegex(out, r"^velmoric \d+\.\d+\.\d+\n$")
+        self.assertRegex(out, r"^velmoric \d+\.\d+\.\d+\nallocator: .+\nSQLite 3\.\d+\.\d+\n"
+                              r"libxlsxwriter \d+\.\d+\.\d+\n$")
+
+    def test_help_and_version_that_cannot_be_written_fail(self):
+        for args in (["--version"], ["--help"], ["report", "--help"]):
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                done = subprocess.run([e2e.VELMORIC, *args], stdout=full, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(b"cannot write the output", done.stderr)
 
 
 if __name__ == "__main__":

@@ -4,15 +4,20 @@
 // OpenRs with the parameter string of the transcript. The user context and the database answer from the
 // transcript that the command line's run recorded on Linux; the spreadsheet calls go to CALLS.
 //
-//   velmoric_com_host HOST-TRANSCRIPT CALLS
+//   velmoric_com_host HOST-TRANSCRIPT CALLS [HOST-TRANSCRIPT-2 CALLS-2]
 //
-// Exit code 0 when the report was written, every call matched the transcript and the transcript was used up;
-// the last line of the output is then "done". 1 otherwise, with the reasons on standard error.
+// With a second pair, two threads each enter their own single-threaded apartment, create Velmoric.MainClass
+// at the same moment and run their reports at the same time, each answering from its own transcript into its
+// own calls; the two OpenRs calls must overlap in time.
+//
+// Exit code 0 when every report was written, every call matched its transcript and the transcripts were used
+// up; the last line of the output is then "done". 1 otherwise, with the reasons on standard error.
 #include <windows.h>
 // After windows.h, which they need.
 #include <objbase.h>
 #include <oleauto.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -87,25 +92,68 @@ int Fail(const std::string& reason) {
   return 1;
 }
 
-int Run(const std::string& transcriptPath, const std::string& callsPath) {
-  comtest::Replay replay(comtest::ReadTranscript(transcriptPath));
-  std::ofstream calls(callsPath, std::ios::binary | std::ios::trunc);
-  if (!calls) return Fail("cannot write " + callsPath);
+// Lets the runs of several threads start together: each arrives once, and all go on when the last arrived.
+class StartGate {
+ public:
+  explicit StartGate(LONG runs) : waiting_(runs), open_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  StartGate(const StartGate&) = delete;
+  StartGate& operator=(const StartGate&) = delete;
+  ~StartGate() { CloseHandle(open_); }
 
+  void Arrive() {
+    if (InterlockedDecrement(&waiting_) == 0) SetEvent(open_);
+    WaitForSingleObject(open_, INFINITE);
+  }
+
+ private:
+  LONG waiting_;
+  HANDLE open_;
+};
+
+// One report run: its files, and what it found wrong; began and ended frame its OpenRs call (milliseconds).
+struct ReportRun {
+  std::string transcriptPath;
+  std::string callsPath;
+  StartGate* gate = nullptr;  // arrived at just before Velmoric.MainClass is created
+  bool arrived = false;
+  std::vector<std::string> problems;
+  ULONGLONG began = 0;
+  ULONGLONG ended = 0;
+
+  void Arrive() {
+    if (gate && !arrived) gate->Arrive();
+    arrived = true;
+  }
+};
+
+void RunReport(ReportRun& run) {
+  std::vector<std::string>& problems = run.problems;
+  comtest::Replay replay(comtest::ReadTranscript(run.transcriptPath));
+  std::ofstream calls(run.callsPath, std::ios::binary | std::ios::trunc);
+  if (!calls) {
+    problems.push_back("cannot write " + run.callsPath);
+    return;
+  }
+
+  run.Arrive();
   CLSID clsid;
   HRESULT hr = CLSIDFromProgID(L"Velmoric.MainClass", &clsid);
-  if (FAILED(hr)) return Fail("Velmoric.MainClass is not registered: " + HresultText(hr));
+  if (FAILED(hr)) {
+    problems.push_back("Velmoric.MainClass is not registered: " + HresultText(hr));
+    return;
+  }
   IDispatch* report = nullptr;
   hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                         reinterpret_cast<void**>(&report));
-  if (FAILED(hr)) return Fail("cannot create Velmoric.MainClass: " + HresultText(hr));
+  if (FAILED(hr)) {
+    problems.push_back("cannot create Velmoric.MainClass: " + HresultText(hr));
+    return;
+  }
 
   workbook::Application excel;
   IDispatch* user = comtest::MakeUser(replay);
   IDispatch* progress = comtest::MakeProgress(replay);
   IDispatch* application = comtest::MakeExcel(excel, calls);
-  std::vector<std::string> problems;
-  bool written = false;
   std::string trail;
   const auto check = [&](const std::string& problem) {
     if (!problem.empty()) problems.push_back(problem);
@@ -124,9 +172,11 @@ int Run(const std::string& transcriptPath, const std::string& callsPath) {
       V_VT(&args[0]) = VT_BYREF | VT_BSTR;
       V_BSTRREF(&args[0]) = &params;
       VARIANT result;
-      if (check(Invoke(report, L"OpenRs", DISPATCH_METHOD, args, &result))) {
-        written = V_VT(&result) == VT_BOOL && V_BOOL(&result) == VARIANT_TRUE;
-        if (!written)
+      run.began = GetTickCount64();
+      const bool answered = check(Invoke(report, L"OpenRs", DISPATCH_METHOD, args, &result));
+      run.ended = GetTickCount64();
+      if (answered) {
+        if (V_VT(&result) != VT_BOOL || V_BOOL(&result) != VARIANT_TRUE)
           problems.push_back("OpenRs did not return True (kind " + std::to_string(V_VT(&result)) + ")");
         VariantClear(&result);
       }
@@ -149,28 +199,89 @@ int Run(const std::string& transcriptPath, const std::string& callsPath) {
   if (replay.Failures().empty() && replay.Left() > 0) {
     problems.push_back(std::to_string(replay.Left()) + " call(s) of the transcript were never made");
   }
-  if (!problems.empty()) {
-    for (const auto& problem : problems) Fail(problem);
-    return 1;
+}
+
+// A report run in the calling thread's apartment, which it enters and leaves.
+void RunInApartment(ReportRun& run) {
+  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    run.problems.push_back("CoInitializeEx failed");
+  } else {
+    try {
+      RunReport(run);
+    } catch (const std::exception& error) {
+      run.problems.push_back(error.what());
+    }
+    CoUninitialize();
   }
-  std::printf("report written through Velmoric.MainClass\ndone\n");
+  run.Arrive();  // never leave the other run waiting
+}
+
+DWORD WINAPI ApartmentThread(void* run) {
+  RunInApartment(*static_cast<ReportRun*>(run));
   return 0;
+}
+
+// Both runs, each on its own thread in its own apartment, started together.
+void RunSideBySide(std::vector<ReportRun>& runs) {
+  StartGate gate(static_cast<LONG>(runs.size()));
+  std::vector<HANDLE> threads;
+  for (ReportRun& run : runs) {
+    run.gate = &gate;
+    HANDLE thread = CreateThread(nullptr, 0, ApartmentThread, &run, 0, nullptr);
+    if (!thread) {
+      run.problems.push_back("cannot start a thread");
+      run.Arrive();
+      continue;
+    }
+    threads.push_back(thread);
+  }
+  WaitForMultipleObjects(static_cast<DWORD>(threads.size()), threads.data(), TRUE, INFINITE);
+  for (HANDLE thread : threads) CloseHandle(thread);
+}
+
+// How long the OpenRs calls of the runs overlapped (milliseconds), or -1 when they did not.
+long long Overlap(const std::vector<ReportRun>& runs) {
+  ULONGLONG latestStart = 0;
+  ULONGLONG earliestEnd = ~0ULL;
+  for (const ReportRun& run : runs) {
+    latestStart = std::max(latestStart, run.began);
+    earliestEnd = std::min(earliestEnd, run.ended);
+  }
+  return earliestEnd > latestStart ? static_cast<long long>(earliestEnd - latestStart) : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: velmoric_com_host HOST-TRANSCRIPT CALLS\n");
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: velmoric_com_host HOST-TRANSCRIPT CALLS [HOST-TRANSCRIPT-2 CALLS-2]\n");
     return 2;
   }
-  if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return Fail("CoInitializeEx failed");
-  int code = 1;
-  try {
-    code = Run(argv[1], argv[2]);
-  } catch (const std::exception& error) {
-    code = Fail(error.what());
+  std::vector<ReportRun> runs(static_cast<std::size_t>(argc / 2));
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    runs[i].transcriptPath = argv[2 * i + 1];
+    runs[i].callsPath = argv[2 * i + 2];
   }
-  CoUninitialize();
-  return code;
+  if (runs.size() == 1) {
+    RunInApartment(runs[0]);
+  } else {
+    RunSideBySide(runs);
+  }
+  int code = 0;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const std::string prefix = runs.size() > 1 ? "apartment " + std::to_string(i + 1) + ": " : "";
+    for (const auto& problem : runs[i].problems) code = Fail(prefix + problem);
+  }
+  if (code != 0) return code;
+  if (runs.size() == 1) {
+    std::printf("report written through Velmoric.MainClass\ndone\n");
+    return 0;
+  }
+  const long long overlap = Overlap(runs);
+  if (overlap < 0) return Fail("the two reports did not run at the same time");
+  std::printf(
+      "%zu reports written through Velmoric.MainClass in as many apartments, at the same time for %lld ms\n"
+      "done\n",
+      runs.size(), overlap);
+  return 0;
 }

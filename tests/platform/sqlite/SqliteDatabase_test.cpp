@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "TempDatabase.h"
 #include "fakes/Separators.h"
 #include "runtime/Error.h"
@@ -313,15 +317,26 @@ TEST_F(SqliteDatabaseTest, SchemaInfoListsTablesAndViews) {
   EXPECT_THROW(db_.schemaInfo(4), runtime::Error);
 }
 
+// What SQLite does not call read-only is refused before it runs, also what writes another file than the
+// database (VACUUM INTO).
 TEST(SqliteDatabaseOpenTest, ReadOnlyRefusesWritesAndReads) {
   TempFolder folder;
   const std::string path = NewDatabase(folder);
+  const std::string copy = folder.File("copy.db");
   DatabaseOptions options;
   options.readOnly = true;
+  options.writeRefusal = "refused";
   SqliteDatabase db(path, options);
-  EXPECT_FALSE(db.RunSql("INSERT INTO c..c_Name VALUES (1, 'x')", "s"));
-  EXPECT_EQ(db.m_error(), "attempt to write a readonly database");
+  for (const std::string& sql :
+       std::vector<std::string>{"INSERT INTO c..c_Name VALUES (1, 'x')", "VACUUM INTO '" + copy + "'",
+                                "PRAGMA user_version = 5", "CREATE TABLE x (a)"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_FALSE(db.RunSql(sql, "s"));
+    EXPECT_EQ(db.m_error(), "refused");
+  }
+  EXPECT_FALSE(std::filesystem::exists(copy));
   EXPECT_TRUE(db.RunSql("SELECT COUNT(*) FROM c..c_Name", "s"));
+  EXPECT_TRUE(db.RunSql("PRAGMA user_version", "s"));
 }
 
 TEST(SqliteDatabaseOpenTest, MissingFileIsCreatedOnlyWhenAsked) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "fakes/TempFolder.h"
 #include "runtime/Error.h"
@@ -296,12 +297,16 @@ std::vector<int> CompressionOptions(const std::string& zip) {
   return options;
 }
 
+// Where the build's probe found that the level reaches the spreadsheet library, files are compressed at the
+// level asked for; elsewhere every file keeps the library's default, and every save still succeeds.
 TEST_F(XlsxFileTest, TheFileIsCompressedFastAndOtherFilesAsAsked) {
+  const bool applied = ZipLevelTakesEffect();
+  const auto expected = [applied](int option) { return applied ? option : 0; };
   const fs::path saved = folder / "rapport.xlsx";
   SaveXlsx(*Workbook::Create(), saved.string());
   const std::vector<int> options = CompressionOptions(Contents(saved));
   ASSERT_FALSE(options.empty());
-  EXPECT_EQ(options, std::vector<int>(options.size(), 2)) << "level 2";
+  EXPECT_EQ(options, std::vector<int>(options.size(), expected(2))) << "level 2";
 
   // The level applies only within its scope; outside one the library's default stands.
   const struct {
@@ -319,8 +324,17 @@ TEST_F(XlsxFileTest, TheFileIsCompressedFastAndOtherFilesAsAsked) {
       ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
     }
     const std::vector<int> found = CompressionOptions(Contents(file));
-    EXPECT_EQ(found, std::vector<int>(found.size(), c.option)) << c.level.value_or(-1);
+    EXPECT_EQ(found, std::vector<int>(found.size(), expected(c.option))) << c.level.value_or(-1);
   }
+}
+
+// The level belongs to the thread that saves: a save on another thread opens its own scope there.
+TEST_F(XlsxFileTest, ASaveOnAnotherThreadIsCompressedAtTheSameLevel) {
+  const fs::path saved = folder / "other-thread.xlsx";
+  std::thread([&] { SaveXlsx(*Workbook::Create(), saved.string()); }).join();
+  const std::vector<int> options = CompressionOptions(Contents(saved));
+  ASSERT_FALSE(options.empty());
+  EXPECT_EQ(options, std::vector<int>(options.size(), ZipLevelTakesEffect() ? 2 : 0));
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sqlite/StatementCache.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// SQL Server's typed columns hold only numbers; a column of a SQLite file holds a text or bytes whatever its
+// declared type, and SQLite's sums and comparisons would take such a value for 0 or for a text. The numeric
+// columns the hours report reads are guarded: the first statement that reads a guarded column of a table
+// has that table checked (each column that leads an index by one seek, the others in one scan), and a
+// value that SQL Server's conversion refuses fails every statement reading its column with SQL Server's
+// conversion message, naming the value and where it stands. A number held as text ('7.5') passes: SQL
+// Server's implicit conversion takes it, and so do SQLite's sums.
+//
+// What a table held when it was checked is taken to hold for the life of the connection: the guard is for a
+// connection that reads one snapshot.
+namespace velmoric::sqlite {
+
+class NumericColumns : public StatementVetter {
+ public:
+  // Installs SQLite's authorizer on db, which tells which columns a statement reads as it is prepared.
+  explicit NumericColumns(sqlite3* db);
+  ~NumericColumns() override;
+  NumericColumns(const NumericColumns&) = delete;
+  NumericColumns& operator=(const NumericColumns&) = delete;
+
+  void Preparing() override;
+  // The conversion error of the first guarded column the statement reads that holds a value SQL Server could
+  // not hold; "" when there is none. Checks the tables not checked before.
+  std::string Refusal(sqlite3_stmt* statement) override;
+
+ private:
+  struct Read {
+    std::string schema;
+    std::string table;
+    std::string column;
+  };
+  static int Authorize(void* self, int action, const char* table, const char* column, const char* schema,
+                       const char* trigger);
+  std::string Check(const std::string& schema, const std::string& table);
+  std::string Scan(const std::string& schema, const std::string& table,
+                   const std::vector<std::string>& columns);
+  std::vector<std::string> ColumnsPresent(const std::string& schema, const std::string& table,
+                                          std::size_t& leadingIndexes);
+
+  sqlite3* db_;
+  bool collecting_ = false;
+  std::vector<Read> reads_;
+  std::set<std::string> checked_;                // "schema.table", in lower case
+  std::map<std::string, std::string> failures_;  // "schema.table.column", in lower case -> the error
+};
+
+// SQL Server's conversion of a text (or bytes, for isBlob) held in a numeric column: "" when it converts to
+// the column's type (numeric for a decimal column, else int), else the conversion error naming the value.
+std::string NumericConversionFailure(const std::string& value, bool isBlob, bool decimal);
+
+}  // namespace velmoric::sqlite
