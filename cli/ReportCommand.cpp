@@ -17,6 +17,7 @@
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
 #include "cli/SelectionWatch.h"
+#include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
 #include "console/ConsoleProgress.h"
 #include "console/ConsoleUi.h"
@@ -94,19 +95,6 @@ void CheckOutputs(const ReportRequest& request) {
   CheckOutputsApart(request);
 }
 
-// Field 12 of the parameter string, the grouping ("1" per customer, "2" per order), as the report reads it.
-std::string GroupingOf(const std::string& params) {
-  size_t start = 0;
-  for (int field = 1; field < 12 && start != std::string::npos; ++field) {
-    start = params.find('|', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start == std::string::npos) return "";
-  const std::string field = params.substr(start, params.find('|', start) - start);
-  const size_t first = field.find_first_not_of(' ');
-  return first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') - first + 1);
-}
-
 // NAME.failed.xlsx beside output: where the workbook of a failed run goes when a file stands at output.
 std::string FailedWorkbookPath(const std::string& output) {
   fs::path failed(output);
@@ -170,17 +158,6 @@ struct ConsoleUiScope {
   }
   ~ConsoleUiScope() { host::SetPlatformUi(nullptr); }
 };
-
-// When the report failed before it added a workbook there is nothing to hold the trail: one is made for it,
-// so the output file always tells what happened.
-void EnsureTrailWorkbook(workbook::Application& excel, const std::string& trail) {
-  if (excel.ActiveWorkbook()) return;
-  excel.Workbooks().Add();
-  auto sheet = excel.Worksheets().Add();
-  sheet->Name("Rapport");
-  sheet->Activate();
-  sheet->Cells(1, 1)->Value(runtime::Variant(trail));
-}
 
 void PrintFailure(const Console& console, const std::string& trail) {
   console.err << "velmoric: the report failed: " << trail << '\n';
@@ -255,7 +232,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   // standard output is a failure with a message.
   WritesToClosedPipesFail();
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
-  RequireTables(*database, request.database.path, ReportTables(GroupingOf(params)));
+  RequireTables(*database, request.database.path, ReportTables(GroupingField(params)));
 
   // What the database ran, after its dialect: from the report's first statement on.
   std::ofstream adaptedLog;

@@ -154,4 +154,16 @@ void CheckParams(const std::string& params) {
   }
 }
 
+std::string GroupingField(const std::string& params) {
+  size_t start = 0;
+  for (int field = 1; field < 12 && start != std::string::npos; ++field) {
+    start = params.find('|', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  const std::string field = params.substr(start, params.find('|', start) - start);
+  const size_t first = field.find_first_not_of(' ');
+  return first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace velmoric::cli

@@ -47,4 +47,8 @@ void CheckSingleValue(const std::string& optionName, const std::string& text);
 // raises UsageError otherwise. Its values are the report's to judge.
 void CheckParams(const std::string& params);
 
+// Field 12 of a parameter string, the grouping ("1" per customer, "2" per order), as the report reads it:
+// blanks around it dropped, "" when the string is shorter.
+std::string GroupingField(const std::string& params);
+
 }  // namespace velmoric::cli

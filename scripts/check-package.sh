@@ -30,15 +30,56 @@ check_installed() {
   echo "check-package: ok: cmake --install gives bin/velmoric, its manual page and its bash completion"
 }
 
+# The library as a program uses it: the example built against the installed files with CMake (find_package)
+# and with pkg-config, each run on a demo database, and its workbook compared cell for cell with the command
+# line's. The library exports its entry points and nothing else.
+check_library() {
+  local prefix="$work/prefix"
+  local lib
+  lib="$(find "$prefix" -name 'libvelmoric.so.*.*' -print -quit)"
+  [ -n "$lib" ] || fail "cmake --install gives no libvelmoric.so"
+  readelf -d "$lib" | grep -q 'SONAME.*\[libvelmoric\.so\.0\]' || fail "$lib has not the SONAME libvelmoric.so.0"
+  local exported
+  exported="$(nm -DC --defined-only "$lib" | awk '{ $1 = ""; $2 = ""; print substr($0, 3) }' |
+    grep -v -e '^velmoric::WriteReport(' -e '^velmoric::MakeReport(' -e '^velmoric::LibraryVersion()' \
+      -e '^zipOpenNewFileInZip4_64$' || true)"
+  [ -z "$exported" ] || fail "$lib exports more than its entry points: $(head -n 3 <<<"$exported")"
+
+  "$prefix/bin/velmoric" demo-db "$work/demo.db" >/dev/null
+  "$prefix/bin/velmoric" report --db "$work/demo.db" --year 2024 --month 3 -o "$work/cli.xlsx" --quiet
+  cmake -S examples -B "$work/example-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  ninja -C "$work/example-cmake" >/dev/null
+  local libdir
+  libdir="$(dirname "$lib")"
+  mkdir -p "$work/example-pkg-config"
+  # shellcheck disable=SC2046
+  c++ -std=c++20 -O2 -o "$work/example-pkg-config/march_report" examples/march_report.cpp \
+    $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs velmoric)
+  "$work/example-cmake/march_report" "$work/demo.db" "$work/cmake.xlsx" 2>/dev/null >/dev/null ||
+    fail "the example built with CMake does not write the report"
+  LD_LIBRARY_PATH="$libdir" "$work/example-pkg-config/march_report" "$work/demo.db" "$work/pkg-config.xlsx" \
+    2>/dev/null >/dev/null || fail "the example built with pkg-config does not write the report"
+  local built
+  for built in cmake pkg-config; do
+    /usr/bin/python3 tests/com/compare_workbooks.py "$work/cli.xlsx" "$work/$built.xlsx" >/dev/null ||
+      fail "the example built with $built writes another workbook than velmoric report"
+  done
+  echo "check-package: ok: libvelmoric ($(basename "$lib")): the example built with CMake and with pkg-config writes the command line's workbook"
+}
+
 check_debian_package() {
   (cd "$build" && cpack -G DEB >/dev/null)
   local deb
   deb="$(ls "$build"/velmoric_*_amd64.deb)"
   local contents
-  contents="$(dpkg-deb -c "$deb" | awk '{ print $NF }')"
+  contents="$(dpkg-deb -c "$deb" | awk '{ print $6 }')"  # a link's own name, not where it leads
   local expected
   for expected in ./usr/bin/velmoric ./usr/share/man/man1/velmoric.1.gz \
-    ./usr/share/bash-completion/completions/velmoric ./usr/share/doc/velmoric/changelog.gz; do
+    ./usr/share/bash-completion/completions/velmoric ./usr/share/doc/velmoric/changelog.gz \
+    ./usr/include/velmoric/Report.h ./usr/lib/libvelmoric.so.0 ./usr/lib/libvelmoric.so \
+    ./usr/lib/cmake/Velmoric/VelmoricConfig.cmake ./usr/lib/cmake/Velmoric/VelmoricTargets.cmake \
+    ./usr/lib/pkgconfig/velmoric.pc; do
     grep -qxF "$expected" <<<"$contents" || fail "$deb lacks $expected"
   done
   dpkg-deb -f "$deb" Depends | grep -q 'libsqlite3' || fail "$deb names no shared library among its dependencies"
@@ -51,4 +92,5 @@ check_debian_package() {
 }
 
 check_installed
+check_library
 check_debian_package

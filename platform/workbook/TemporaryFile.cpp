@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -96,15 +98,25 @@ bool FlushToDisk(const fs::path& path) {
   return flushed;
 }
 
+// The process's file mode creation mask, read where the kernel shows it: umask() can only tell it by setting
+// another, and meanwhile a file another thread makes (the library runs in other programs) would get that
+// one. Older kernels without the line leave only that way.
+mode_t ProcessUmask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+  }
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
 // The new file takes the place of the old one with its mode, owner and group. Changing the owner is only
 // allowed to some processes; the group, then, is tried alone. A new target gets what a new file gets.
 bool TakeModeOf(const fs::path& target, const fs::path& file) {
   struct stat old {};
-  if (::stat(target.c_str(), &old) != 0) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return ::chmod(file.c_str(), 0666 & ~mask) == 0;
-  }
+  if (::stat(target.c_str(), &old) != 0) return ::chmod(file.c_str(), 0666 & ~ProcessUmask()) == 0;
   if (::chown(file.c_str(), old.st_uid, old.st_gid) != 0 &&
       ::chown(file.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
     // Neither is allowed: the file keeps this process's owner and group.

@@ -1,5 +1,7 @@
 #include "runtime/Regional.h"
 
+#include <utility>
+
 namespace velmoric::runtime {
 namespace {
 
@@ -18,6 +20,9 @@ RegionalSettings& Current() {
   return current;
 }
 
+// The settings of the innermost RegionalScope on this thread; none outside a scope.
+thread_local const RegionalSettings* scoped = nullptr;
+
 }  // namespace
 
 RegionalSettings Norwegian() {
@@ -25,11 +30,19 @@ RegionalSettings Norwegian() {
 }
 
 const RegionalSettings& Regional() {
-  return Current();
+  return scoped != nullptr ? *scoped : Current();
 }
 
 void SetRegional(const RegionalSettings& settings) {
   Current() = settings;
+}
+
+RegionalScope::RegionalScope(RegionalSettings settings) : settings_(std::move(settings)), previous_(scoped) {
+  scoped = &settings_;
+}
+
+RegionalScope::~RegionalScope() {
+  scoped = previous_;
 }
 
 std::optional<RegionalSettings> RegionalByName(std::string_view name) {

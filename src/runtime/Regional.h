@@ -22,9 +22,25 @@ struct RegionalSettings {
 
 RegionalSettings Norwegian();
 
-// The settings in force for this process (Norwegian unless a host chose others).
+// The settings in force on the calling thread: those of a RegionalScope that lasts on it, else the
+// process's (Norwegian unless a host chose others).
 const RegionalSettings& Regional();
 void SetRegional(const RegionalSettings& settings);
+
+// Other settings for the calling thread while the scope lasts, in place of the process's: a caller that
+// runs the component with settings of its own (the embeddable library) changes nothing that other threads,
+// or this thread after the scope, see. Scopes nest.
+class RegionalScope {
+ public:
+  explicit RegionalScope(RegionalSettings settings);
+  ~RegionalScope();
+  RegionalScope(const RegionalScope&) = delete;
+  RegionalScope& operator=(const RegionalScope&) = delete;
+
+ private:
+  RegionalSettings settings_;
+  const RegionalSettings* previous_;
+};
 
 // Known settings by name ("nb-NO", "en-US", "en-GB", "de-DE"); nothing for an unknown name.
 std::optional<RegionalSettings> RegionalByName(std::string_view name);

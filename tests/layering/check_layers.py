@@ -28,7 +28,12 @@ ALLOWED = {
     "platform/odbc": {"runtime", "host", "odbc", "sqlite", "postgres"},
     "platform/postgres": {"runtime", "host", "postgres", "sqlite"},
     "platform/com": {"runtime", "host", "com", *CORE, "workbook"},
+    "api": {"api", "velmoric", "cli", *CORE, "sqlite", "odbc", "postgres", "workbook", "console"},
 }
+
+# The library's public headers include one another and the standard library only: no internal header is
+# reachable from them.
+PUBLIC_HEADERS = "include/velmoric"
 
 # System headers that belong to a platform, never to the core.
 PLATFORM_HEADERS = re.compile(
@@ -37,7 +42,7 @@ PLATFORM_HEADERS = re.compile(
 )
 
 # Folders that must reach SQLite through platform/sqlite.
-SQLITE_THROUGH_PLATFORM = ["src", "platform", "cli"]
+SQLITE_THROUGH_PLATFORM = ["src", "platform", "cli", "api"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
@@ -62,6 +67,14 @@ def violations(root: pathlib.Path):
                     yield f"{where}: {folder} may include only {sorted(allowed)}"
 
 
+def public_includes(root: pathlib.Path):
+    for path in sorted((root / PUBLIC_HEADERS).rglob("*.h")):
+        text = path.read_text(encoding="utf-8", errors="replace")
+        for bracket, name in INCLUDE.findall(text):
+            if not (name.startswith("velmoric/") or (bracket == "<" and "/" not in name and "." not in name)):
+                yield f"{path.relative_to(root)}: {bracket}{name}: a public header includes only velmoric/ and the standard library"
+
+
 def raw_sqlite(root: pathlib.Path):
     for folder in SQLITE_THROUGH_PLATFORM:
         for path in sorted((root / folder).rglob("*")):
@@ -74,7 +87,7 @@ def raw_sqlite(root: pathlib.Path):
 
 def main() -> int:
     root = pathlib.Path(sys.argv[1]).resolve()
-    found = list(violations(root)) + list(raw_sqlite(root))
+    found = list(violations(root)) + list(public_includes(root)) + list(raw_sqlite(root))
     for line in found:
         print(line)
     print(f"{'FAILED' if found else 'ok'}: {len(found)} forbidden includes")

@@ -1,6 +1,7 @@
 #include "workbook/TemporaryFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -77,6 +78,26 @@ TEST(TemporaryFile, ACommitThatMustNotReplaceKeepsAFileThatAppearedMeanwhile) {
   }
   EXPECT_EQ(Contents(target), "trail");
   EXPECT_EQ(Entries(folder.Path()), std::vector<std::string>{"rapport.xlsx"});
+}
+
+// A new target gets what a new file gets under the process's mask, and the mask is the same afterwards.
+TEST(TemporaryFile, ANewTargetGetsTheModeOfANewFile) {
+  fakes::TempFolder folder;
+  const mode_t before = ::umask(022);
+  for (const auto& [mask, mode] : {std::pair<mode_t, fs::perms>{022, fs::perms(0644)},
+                                   {027, fs::perms(0640)},
+                                   {077, fs::perms(0600)},
+                                   {0, fs::perms(0666)}}) {
+    ::umask(mask);
+    const fs::path target = folder.Path() / ("mask" + std::to_string(mask) + ".xlsx");
+    {
+      TemporaryFile file(target);
+      file.Commit();
+    }
+    EXPECT_EQ(fs::status(target).permissions(), mode) << "umask " << mask;
+    EXPECT_EQ(::umask(mask), mask);
+  }
+  ::umask(before);
 }
 
 }  // namespace

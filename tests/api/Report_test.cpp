@@ -1,0 +1,198 @@
+#include "velmoric/Report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/ZipParts.h"
+#include "cli/DemoData.h"
+#include "fakes/TempFolder.h"
+#include "runtime/Regional.h"
+
+namespace velmoric {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Text(const std::vector<unsigned char>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// The package's parts but the one holding the time it was made.
+std::map<std::string, std::string> TimelessParts(const std::string& xlsx) {
+  auto parts = api::testing::ZipParts(xlsx);
+  parts.erase("docProps/core.xml");
+  return parts;
+}
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    database = folder.File("demo.db");
+    cli::DemoOptions demo;
+    demo.employees = 2;
+    demo.months = 1;
+    cli::CreateDemoDatabase(database, demo, false);
+    request.database = Database::Sqlite(database);
+    request.options.year = 2024;
+    request.options.month = 1;
+  }
+
+  fakes::TempFolder folder;
+  std::string database;
+  ReportRequest request;
+};
+
+TEST_F(ReportTest, TheWorkbookAsBytesIsTheWorkbookAsAFile) {
+  const std::string path = folder.File("report.xlsx");
+  const ReportResult written = WriteReport(request, path);
+  ASSERT_EQ(written.outcome, Outcome::Succeeded) << written.message;
+  EXPECT_TRUE(written.saved);
+  EXPECT_TRUE(written.workbook.empty());
+  const ReportResult made = MakeReport(request);
+  ASSERT_TRUE(made.Succeeded()) << made.message;
+  EXPECT_TRUE(made.trail.empty());
+  const auto fromFile = TimelessParts(Contents(path));
+  EXPECT_TRUE(fromFile.count("xl/worksheets/sheet1.xml"));
+  EXPECT_TRUE(fromFile == TimelessParts(Text(made.workbook)));
+}
+
+TEST_F(ReportTest, TheHostsParameterStringGivesTheSameReportAsTheOptions) {
+  const ReportResult byOptions = MakeReport(request);
+  request.options = ReportOptions{};
+  request.params = "|||||||2024|1|-1|0|1|0|0|";
+  const ReportResult byParams = MakeReport(request);
+  ASSERT_TRUE(byOptions.Succeeded() && byParams.Succeeded()) << byOptions.message << byParams.message;
+  EXPECT_TRUE(TimelessParts(Text(byOptions.workbook)) == TimelessParts(Text(byParams.workbook)));
+}
+
+TEST_F(ReportTest, ProgressReachesTheCallbackOnTheCallingThreadUpToTheSave) {
+  struct Call {
+    std::string information;
+    double percent;
+    std::thread::id thread;
+  };
+  std::vector<Call> calls;
+  request.progress = [&](const std::string& information, double percent) {
+    calls.push_back({information, percent, std::this_thread::get_id()});
+  };
+  ASSERT_TRUE(MakeReport(request).Succeeded());
+  ASSERT_GE(calls.size(), 3u);
+  for (const Call& call : calls) {
+    EXPECT_EQ(call.thread, std::this_thread::get_id());
+    EXPECT_TRUE(call.percent >= 0 && call.percent <= 100) << call.percent;
+  }
+  EXPECT_EQ(
+      std::max_element(calls.begin(), calls.end(), [](auto& a, auto& b) { return a.percent < b.percent; })
+          ->percent,
+      100);
+  EXPECT_EQ(calls.back().information, "Saving the workbook");
+}
+
+TEST_F(ReportTest, AFailedRunGivesItsTrailAndAWorkbookHoldingItButReplacesNoFile) {
+  request.clientNumber = 0;  // the report refuses it
+  const std::string trail = "p_SetVariables - Feil ved henting av innloggingsår og klientnr. ";
+  const ReportResult made = MakeReport(request);
+  EXPECT_EQ(made.outcome, Outcome::ReportFailed);
+  EXPECT_EQ(made.trail, trail);
+  EXPECT_EQ(made.message, trail);
+  const auto parts = TimelessParts(Text(made.workbook));
+  EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [](const auto& part) {
+    return part.first.rfind("xl/", 0) == 0 && part.second.find("Feil ved henting") != std::string::npos;
+  }));
+
+  const std::string free = folder.File("free.xlsx");
+  const ReportResult written = WriteReport(request, free);
+  EXPECT_EQ(written.outcome, Outcome::ReportFailed);
+  EXPECT_TRUE(written.saved);
+  EXPECT_TRUE(TimelessParts(Contents(free)) == parts);
+
+  const std::string good = folder.File("good.xlsx");
+  std::ofstream(good) << "the good workbook";
+  const ReportResult kept = WriteReport(request, good);
+  EXPECT_EQ(kept.outcome, Outcome::ReportFailed);
+  EXPECT_FALSE(kept.saved);
+  EXPECT_EQ(Contents(good), "the good workbook");
+}
+
+TEST_F(ReportTest, ARequestThatCannotRunIsRefusedWithItsReason) {
+  struct Case {
+    const char* what;
+    std::function<void(ReportRequest&)> change;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a missing file", [&](ReportRequest& r) { r.database = Database::Sqlite(folder.File("none.db")); },
+       "does not exist"},
+      {"a password in the connection string",
+       [](ReportRequest& r) { r.database = Database::Odbc("Driver={PostgreSQL Unicode};Uid=a;PWD=secret"); },
+       "holds a password"},
+      {"an unknown locale", [](ReportRequest& r) { r.locale = "fr-FR"; }, "\"fr-FR\" is not one of nb-NO"},
+      {"a setting the grouping never reads", [](ReportRequest& r) { r.options.orderFrom = "5"; },
+       "--order-from has no effect"},
+      {"a file without the tables",
+       [&](ReportRequest& r) {
+         std::ofstream(folder.File("empty.db"));
+         r.database = Database::Sqlite(folder.File("empty.db"));
+       },
+       "missing c..tl_Employee"},
+  };
+  for (const Case& c : cases) {
+    ReportRequest changed = request;
+    c.change(changed);
+    const std::string path = folder.File("refused.xlsx");
+    const ReportResult result = WriteReport(changed, path);
+    EXPECT_EQ(result.outcome, Outcome::Refused) << c.what;
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << c.what << ": " << result.message;
+    EXPECT_EQ(result.message.find("secret"), std::string::npos) << c.what << ": the password is shown";
+    EXPECT_FALSE(result.saved);
+    EXPECT_FALSE(fs::exists(path)) << c.what;
+  }
+}
+
+TEST_F(ReportTest, AWorkbookThatCannotBeSavedLeavesTheRunNotSaved) {
+  const ReportResult result = WriteReport(request, folder.File("no-such-folder/report.xlsx"));
+  EXPECT_EQ(result.outcome, Outcome::NotSaved);
+  EXPECT_FALSE(result.saved);
+  EXPECT_NE(result.message.find("Cannot save the workbook"), std::string::npos) << result.message;
+}
+
+TEST_F(ReportTest, TheRequestsRegionalFormatHoldsForTheCallOnly) {
+  runtime::SetRegional(runtime::Norwegian());
+  std::string seenByTheCallback;
+  request.locale = "en-US";
+  request.progress = [&](const std::string&, double) { seenByTheCallback = runtime::Regional().name; };
+  ASSERT_TRUE(MakeReport(request).Succeeded());
+  EXPECT_EQ(seenByTheCallback, "en-US");
+  EXPECT_EQ(runtime::Regional().name, "nb-NO");
+}
+
+TEST_F(ReportTest, RunsOnTwoThreadsAtOnceGiveWhatEachGivesAlone) {
+  ReportRequest american = request;
+  american.locale = "en-US";
+  const auto alone = TimelessParts(Text(MakeReport(request).workbook));
+  const auto americanAlone = TimelessParts(Text(MakeReport(american).workbook));
+  ReportResult first;
+  ReportResult second;
+  std::thread other([&] { second = MakeReport(american); });
+  first = MakeReport(request);
+  other.join();
+  ASSERT_TRUE(first.Succeeded() && second.Succeeded()) << first.message << second.message;
+  EXPECT_TRUE(TimelessParts(Text(first.workbook)) == alone);
+  EXPECT_TRUE(TimelessParts(Text(second.workbook)) == americanAlone);
+}
+
+}  // namespace
+}  // namespace velmoric
