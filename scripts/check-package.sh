@@ -94,3 +94,4 @@ check_debian_package() {
 check_installed
 check_library
 check_debian_package
+echo "check-package: done in $SECONDS s (the Release build included)"
