@@ -231,7 +231,7 @@ int RunCommandLine(int argc, const char* const* argv, const Console& console) {
   CommonOptions common;
   const std::vector<Subcommand> subcommands = {
       AddDemoCommand(app, common),          AddReportCommand(app, common), AddClientNameCommand(app, common),
-      AddProjectReportCommand(app, common), AddSqlCommand(app, common),
+      AddProjectReportCommand(app, common), AddSqlCommand(app, common),    AddHoursCommand(app, common),
   };
   if (const auto unknown = UnknownCommand(argc, argv, subcommands)) {
     console.err << "velmoric: " << *unknown << "\nRun with --help for more information.\n";
