@@ -155,14 +155,14 @@ std::string CsvLine(const std::vector<std::string>& cells, char separator) {
   return text + "\r\n";
 }
 
-std::string FormatCsv(const host::TextTable& table) {
+std::string FormatCsv(const host::TextTable& table, char separator) {
   const Rows rows = CellsOf(table);
   const size_t columns = ColumnCount(rows);
   std::string text;
   for (size_t row = 0; row < rows.size(); ++row) {
     std::vector<std::string> cells(columns);
     for (size_t column = 0; column < columns; ++column) cells[column] = Cell(rows, row, column);
-    text += CsvLine(cells);
+    text += CsvLine(cells, separator);
   }
   return text;
 }
