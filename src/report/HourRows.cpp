@@ -1,5 +1,7 @@
 #include "report/HourRows.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "data/HoursQueries.h"
@@ -8,12 +10,15 @@
 #include "report/ReportSelection.h"
 #include "runtime/Conversions.h"
 #include "runtime/Strings.h"
+#include "util/Text.h"
 
 namespace velmoric::report {
 
 HourRowsQuery HourRowsQueryOf(const std::string& params) {
-  std::vector<std::string> p = SplitParams(params);
-  if (p.size() < 16) p.resize(16);
+  // Every field the report reads, "" past the end of the string.
+  const int16_t count = Text::CountFields(params, "|");
+  std::vector<std::string> p(std::max<size_t>(static_cast<size_t>(count) + 2, 16));
+  SplitParams(params, count, p);
   // Read as the report pass reads its parameters (p_ReadParameters, p_FillWeekdays).
   SelectionFields fields{p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], runtime::Trim(p[15]), 0};
   fields.grouping = runtime::CInt(runtime::Variant(runtime::Trim(p[12])));

@@ -180,9 +180,7 @@ bool MainClass::p_Step(const char* prefix, const std::function<bool()>& body) {
 // CountFields has already refused a "|" beyond the 16-bit positions. The counter is 16-bit, so 32767 fields
 // end in error 6 once all of them stand in the array.
 void MainClass::p_SplitParams(const std::string& params, int16_t count) {
-  std::vector<std::string> fields = report::SplitParams(params);
-  fields.resize(static_cast<std::size_t>(count) + 2);
-  m_params = std::move(fields);
+  report::SplitParams(params, count, m_params);
 }
 
 bool MainClass::p_SetVariables(const std::string& params) {

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "report/SheetCells.h"
 #include "runtime/Strings.h"
 #include "runtime/Utf16.h"
-#include "util/Text.h"
 
 namespace velmoric::report {
 namespace {
@@ -23,11 +23,9 @@ struct Options {
 
 }  // namespace
 
-std::vector<std::string> SplitParams(const std::string& params) {
-  const int16_t count = Text::CountFields(params, "|");
-  std::vector<std::string> fields(static_cast<size_t>(count) + 2);
+void SplitParams(const std::string& params, int16_t count, std::vector<std::string>& fields) {
   size_t from = 0;
-  for (int16_t i = 1; i <= count; ++i) {
+  for (int16_t i = 1; i <= count; i = Next16(i)) {
     const size_t bar = params.find('|', from);
     const size_t end = bar == std::string::npos ? params.size() : bar;
     const std::string field =
@@ -35,7 +33,6 @@ std::vector<std::string> SplitParams(const std::string& params) {
     fields[static_cast<size_t>(i)] = runtime::Trim(field);
     from = end + 1;
   }
-  return fields;
 }
 
 void RegisterSelection(host::SelectionBuilder& selection, const SelectionFields& f) {

@@ -11,10 +11,11 @@
 // the same hours.
 namespace velmoric::report {
 
-// The fields of a parameter string as the report reads them: split at "|", each field read as text through
-// UTF-16 (a byte that is no UTF-8 becomes U+FFFD) with the blanks around it dropped. Index 1 is the first
-// field; index 0 and the one past the last field hold "".
-std::vector<std::string> SplitParams(const std::string& params);
+// Fills fields[1] to fields[count] with the first count fields of a parameter string as the report reads
+// them: split at "|", each read as text through UTF-16 (a byte that is no UTF-8 becomes U+FFFD) with the
+// blanks around it dropped. fields must have room for them. Overflow (error 6) once the count passes what 16
+// bits hold, after the fields up to there are filled.
+void SplitParams(const std::string& params, int16_t count, std::vector<std::string>& fields);
 
 // The selection values of the parameter string (fields 2 to 9, 12 and 15).
 struct SelectionFields {
