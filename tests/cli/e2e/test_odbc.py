@@ -141,6 +141,10 @@ class SameResults(unittest.TestCase):
                 self.assertEqual(lite[0], 0, lite[2])
                 self.assertGreater(lite[1].count("\n"), 20)
                 self.assertEqual(pg, lite)
+        # In psqlODBC's cursor mode the driver holds a batch of rows at a time instead of the whole result.
+        lite = run("hours", "--db", ws.db, "--year", "2024", "--month", "3")
+        pg = run("hours", "--db", odbc("demo") + ";UseDeclareFetch=1;Fetch=50", "--year", "2024", "--month", "3")
+        self.assertEqual(pg, lite)
 
     def test_queries_print_the_same(self):
         for command in (["client-name"],
