@@ -139,7 +139,8 @@ void CheckHourRows(const std::string& params) {
   } catch (const runtime::Error&) {
     return;
   }
-  const sqlite::DialectOptions options{{{"c", "main"}, {"t", "main"}, {"ty", "main"}, {"y", "main"}}};
+  sqlite::DialectOptions options;
+  options.schemas = {{"c", "main"}, {"t", "main"}, {"ty", "main"}, {"y", "main"}};
   try {
     sqlite::TranslateStatement(query.sql, options);
   } catch (const sqlite::DialectError& e) {
