@@ -104,11 +104,23 @@ Subcommand AddProjectReportCommand(CLI::App& app, CommonOptions& common) {
   auto request = std::make_shared<ProjectReportRequest>();
   command->add_option("--from", request->from, "First project number")->required();
   command->add_option("--to", request->to, "Last project number")->required();
-  command->add_flag("--csv", request->csv, "Print CSV instead of an aligned table");
+  auto csv = std::make_shared<bool>(false);
+  command
+      ->add_option("--format", request->format,
+                   "table (aligned, numbers as --locale writes them), csv (\",\" between fields, \".\" as "
+                   "decimal mark) or csv-excel (\";\" between fields, decimal comma, byte-order mark)")
+      ->check(CLI::IsMember({"table", "csv", "csv-excel"}))
+      ->capture_default_str();
+  command->add_flag("--csv", *csv, "The same as --format csv");
   AddLocaleOption(*command, common);
   command->footer(kQueryExitCodes);
-  return {command, [request, &common](const Console& console) {
+  return {command, [request, csv, command, &common](const Console& console) {
             request->database = common.database;
+            if (*csv) {
+              if (command->count("--format") > 0 && request->format != "csv")
+                throw UsageError("--csv is --format csv and contradicts --format " + request->format);
+              request->format = "csv";
+            }
             return RunProjectReport(*request, console);
           }};
 }
@@ -231,7 +243,7 @@ int RunCommandLine(int argc, const char* const* argv, const Console& console) {
   CommonOptions common;
   const std::vector<Subcommand> subcommands = {
       AddDemoCommand(app, common),          AddReportCommand(app, common), AddClientNameCommand(app, common),
-      AddProjectReportCommand(app, common), AddSqlCommand(app, common),
+      AddProjectReportCommand(app, common), AddSqlCommand(app, common),    AddHoursCommand(app, common),
   };
   if (const auto unknown = UnknownCommand(argc, argv, subcommands)) {
     console.err << "velmoric: " << *unknown << "\nRun with --help for more information.\n";

@@ -9,15 +9,36 @@
 #include "cli/UserContext.h"
 #include "db/DB.h"
 #include "host/TextTable.h"
+#include "runtime/Regional.h"
 #include "sqlite/ResultSetStore.h"
 
 namespace velmoric::cli {
 namespace {
 
-void PrintTable(const Console& console, const std::string& tableText, bool hasHeader, bool csv) {
+// The regional settings the project report's numbers are written in: the user's for the aligned table; for
+// CSV their decimal mark is the format's, and a group separator that would be the same mark gives way.
+runtime::RegionalSettings ProjectReportRegional(const std::string& format) {
+  runtime::RegionalSettings settings = runtime::Regional();
+  if (format == "csv") {
+    settings.decimalSeparator = ".";
+    if (settings.groupSeparator == ".") settings.groupSeparator = ",";
+  } else if (format == "csv-excel") {
+    settings.decimalSeparator = ",";
+    if (settings.groupSeparator == ",") settings.groupSeparator = " ";
+  }
+  return settings;
+}
+
+void PrintTable(const Console& console, const std::string& tableText, const std::string& format) {
   host::TextTable table;
   table.TableText(tableText);
-  console.out << (csv ? FormatCsv(table) : FormatAligned(table, hasHeader));
+  if (format == "csv") {
+    console.out << FormatCsv(table);
+  } else if (format == "csv-excel") {
+    console.out << "\xEF\xBB\xBF" << FormatCsv(table, ';');
+  } else {
+    console.out << FormatAligned(table, true);
+  }
 }
 
 // A cell as the pass-through's text table has it: the value's text, with each of the table's separators
@@ -94,6 +115,7 @@ int RunProjectReport(const ProjectReportRequest& request, const Console& console
   RequireTables(*db, request.database.path, ProjectReportTables());
   DB queries;
   queries.us = std::make_shared<UserContext>(db, db);
+  const runtime::RegionalScope regional(ProjectReportRegional(request.format));
   const std::string text =
       queries.getReportData(std::to_string(request.from), std::to_string(request.to), "", "");
   // The table always has its header row; an empty answer is a failed query, whose reason the DB object
@@ -102,7 +124,7 @@ int RunProjectReport(const ProjectReportRequest& request, const Console& console
     console.err << "velmoric: the project report query failed: " << db->m_error() << '\n';
     return kFailed;
   }
-  PrintTable(console, text, true, request.csv);
+  PrintTable(console, text, request.format);
   return kSuccess;
 }
 

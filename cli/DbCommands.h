@@ -16,10 +16,12 @@ struct ProjectReportRequest {
   DatabaseFile database;
   int64_t from = 0;
   int64_t to = 0;
-  bool csv = false;
+  // "table" (aligned, numbers in the regional format), "csv" ("," between fields, "." as decimal mark) or
+  // "csv-excel" (";" between fields, "," as decimal mark, a UTF-8 byte-order mark first).
+  std::string format = "table";
 };
 
-// Prints the projects from..to with their sums, a header row first, as an aligned table or as CSV.
+// Prints the projects from..to with their sums, a header row first, in the request's format.
 int RunProjectReport(const ProjectReportRequest& request, const Console& console);
 
 struct SqlRequest {

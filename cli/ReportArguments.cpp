@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "cli/HourRowsWriter.h"
+#include "cli/HoursCommand.h"
 #include "cli/ReportCommand.h"
 
 namespace velmoric::cli {
@@ -20,12 +22,13 @@ struct ReportArgs {
   bool allTogether = false;
 };
 
-// The friendly options; --params takes their place (see RefuseSettingsBesideParams).
-std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportArgs& a) {
-  ReportOptions& o = a.options;
+// The friendly options; --params takes their place (see RefuseSettingsBesideParams). The selection alone
+// leaves out what only changes the sheet's look (--shading).
+std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportOptions& o, bool& allTogether,
+                                      bool selectionOnly = false) {
   const std::map<std::string, Grouping> groupings = {
       {"customer", Grouping::Customer}, {"order", Grouping::Order}, {"none", Grouping::None}};
-  return {
+  std::vector<CLI::Option*> settings = {
       command.add_option("--year", o.year, "Year of the report")->check(CLI::Range(1900, 9999)),
       command.add_option("--month", o.month, "Month of the report, 1 to 12")->check(CLI::Range(1, 12)),
       command.add_option("--employees", o.employees,
@@ -40,13 +43,18 @@ std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportArgs& a) {
       command.add_option("--group", o.grouping, "Billable hours per customer, per order, or neither")
           ->transform(CLI::CheckedTransformer(groupings, CLI::ignore_case))
           ->default_str("customer"),
-      command.add_flag("--all-together", a.allTogether,
-                       "One block for all selected employees (default: one block per employee)"),
-      command.add_flag("--shading", o.shading, "Shade every second data row"),
+      command.add_flag("--all-together", allTogether,
+                       selectionOnly
+                           ? "All selected employees, as the report's one block for all of them has "
+                             "them (default: the employees of the employee table, one block each)"
+                           : "One block for all selected employees (default: one block per employee)"),
       command.add_flag("--include-type5", o.includeType5, "Count transactions of type 5 as well"),
       command.add_flag("--include-without-order", o.includeWithoutOrder,
                        "With --group order: count billable hours without an order as well"),
   };
+  if (!selectionOnly)
+    settings.push_back(command.add_flag("--shading", o.shading, "Shade every second data row"));
+  return settings;
 }
 
 void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
@@ -81,6 +89,15 @@ void RefuseSettingsBesideParams(const CLI::App& command, const std::vector<CLI::
   }
 }
 
+// Either the parameter string or the options with --year and --month; UsageError when neither is given.
+void RequireMonth(const CLI::App& command) {
+  if (command.count("--params") > 0) return;
+  if (command.count("--year") == 0 || command.count("--month") == 0) {
+    throw UsageError(command.get_name() +
+                     ": give --year and --month, or the whole parameter string with --params");
+  }
+}
+
 // The request as the parsed options make it; UsageError when neither --params nor --year and --month is
 // given.
 ReportRequest Finish(ReportArgs& a, CLI::App& command, const CommonOptions& common) {
@@ -92,15 +109,65 @@ ReportRequest Finish(ReportArgs& a, CLI::App& command, const CommonOptions& comm
     request.params = a.params;
     return request;
   }
-  if (command.count("--year") == 0 || command.count("--month") == 0) {
-    throw UsageError("report: give --year and --month, or the whole parameter string with --params");
-  }
+  RequireMonth(command);
   request.options = a.options;
   request.options->perEmployee = !a.allTogether;
   return request;
 }
 
+// Everything the options of `hours` fill in.
+struct HoursArgs {
+  HoursRequest request;
+  ReportOptions options;
+  std::string params;
+  bool allTogether = false;
+};
+
 }  // namespace
+
+Subcommand AddHoursCommand(CLI::App& app, CommonOptions& common) {
+  auto* command = app.add_subcommand(
+      "hours",
+      "Write the report's hours as data: one row per employee, date, hour activity and customer or order "
+      "(CSV or JSON)");
+  auto args = std::make_shared<HoursArgs>();
+  AddDatabaseOptions(*command, common);
+  command->add_option("--params", args->params,
+                      "The host's own parameter string in place of the selection (--year to "
+                      "--include-without-order, which it excludes): fields separated by \"|\", at least 14");
+  auto settings = std::make_shared<std::vector<CLI::Option*>>(
+      AddSettings(*command, args->options, args->allTogether, true));
+  HoursRequest& r = args->request;
+  command->add_option("-o,--output", r.output, "The file to write (- for standard output)")
+      ->capture_default_str();
+  command
+      ->add_option(
+          "--format", r.format,
+          "csv (\",\" and \".\"), csv-excel (\";\", decimal comma, byte-order mark), json (one "
+          "array) or jsonl (one object per line); default: from the -o name (.json, .jsonl), else csv")
+      ->check(CLI::IsMember({"csv", "csv-excel", "json", "jsonl"}));
+  command->add_flag("--force", r.force, "Replace the -o file even when it is write-protected");
+  AddQuietOption(*command, common, "No message on success");
+  command->footer(
+      "Columns: employee_number, employee_name, date (YYYY-MM-DD), activity_number, activity_name, "
+      "customer_number and customer_name (order_number and order_name with --group order; empty for "
+      "non-billable hours and with --group none), billable (1 or 0; true or false in JSON), hours.\n"
+      "Exit codes: 0 the rows were written, 1 the query failed (an -o file is left as it was), 2 usage "
+      "error (nothing written).");
+  return {command, [args, command, settings, &common](const Console& console) {
+            RefuseSettingsBesideParams(*command, *settings);
+            HoursRequest request = args->request;
+            request.database = common.database;
+            if (command->count("--params") > 0) {
+              request.params = args->params;
+            } else {
+              RequireMonth(*command);
+              request.options = args->options;
+              request.options->perEmployee = !args->allTogether;
+            }
+            return RunHours(request, console);
+          }};
+}
 
 Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
   auto* command = app.add_subcommand("report", "Write the monthly hours report into a workbook (.xlsx)");
@@ -109,7 +176,8 @@ Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
   command->add_option("--params", args->params,
                       "The host's own parameter string in place of the report settings (--year to "
                       "--include-without-order, which it excludes): fields separated by \"|\", at least 14");
-  auto settings = std::make_shared<std::vector<CLI::Option*>>(AddSettings(*command, *args));
+  auto settings =
+      std::make_shared<std::vector<CLI::Option*>>(AddSettings(*command, args->options, args->allTogether));
   AddRunOptions(*command, *args, common);
   command->footer(
       "Exit codes: 0 the report was written, 1 the report failed (the workbook holds the error trail in A1; "

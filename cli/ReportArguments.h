@@ -7,5 +7,7 @@
 namespace velmoric::cli {
 
 Subcommand AddReportCommand(CLI::App& app, CommonOptions& common);
+// The `hours` command: the report's selection options (or --params), the format and the output file.
+Subcommand AddHoursCommand(CLI::App& app, CommonOptions& common);
 
 }  // namespace velmoric::cli

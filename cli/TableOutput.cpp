@@ -138,12 +138,13 @@ std::string FormatAligned(const host::TextTable& table, bool hasHeader) {
   return text;
 }
 
-std::string CsvLine(const std::vector<std::string>& cells) {
+std::string CsvLine(const std::vector<std::string>& cells, char separator) {
+  const std::string special = std::string(1, separator) + "\"\r\n";
   std::string text;
   for (size_t column = 0; column < cells.size(); ++column) {
-    if (column > 0) text += ',';
+    if (column > 0) text += separator;
     const std::string& cell = cells[column];
-    if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+    if (cell.find_first_of(special) == std::string::npos) {
       text += cell;
       continue;
     }
@@ -154,14 +155,14 @@ std::string CsvLine(const std::vector<std::string>& cells) {
   return text + "\r\n";
 }
 
-std::string FormatCsv(const host::TextTable& table) {
+std::string FormatCsv(const host::TextTable& table, char separator) {
   const Rows rows = CellsOf(table);
   const size_t columns = ColumnCount(rows);
   std::string text;
   for (size_t row = 0; row < rows.size(); ++row) {
     std::vector<std::string> cells(columns);
     for (size_t column = 0; column < columns; ++column) cells[column] = Cell(rows, row, column);
-    text += CsvLine(cells);
+    text += CsvLine(cells, separator);
   }
   return text;
 }

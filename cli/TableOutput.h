@@ -15,12 +15,12 @@ namespace velmoric::cli {
 // follows row 1. Every line ends in "\n"; an empty table gives "".
 std::string FormatAligned(const host::TextTable& table, bool hasHeader);
 
-// One line per row, cells separated by ","; a cell holding a comma, a quote or a line break is quoted with
-// its quotes doubled. Lines end in "\r\n" as CSV has them.
-std::string FormatCsv(const host::TextTable& table);
+// One line per row, cells separated by "," (or separator); a cell holding the separator, a quote or a line
+// break is quoted with its quotes doubled. Lines end in "\r\n" as CSV has them.
+std::string FormatCsv(const host::TextTable& table, char separator = ',');
 
-// One row of FormatCsv's text.
-std::string CsvLine(const std::vector<std::string>& cells);
+// One row of FormatCsv's text; with another separator (";") a cell holding that one is quoted instead.
+std::string CsvLine(const std::vector<std::string>& cells, char separator = ',');
 
 // FormatAligned's text for rows that come one at a time, in memory that does not grow with them: each row
 // goes to a temporary file as it comes (removed from its folder at once, so nothing is left behind however

@@ -12,8 +12,13 @@ _velmoric_options() {
       echo "--sql-log-adapted --locale --quiet"
       ;;
     client-name) echo "$database" ;;
-    project-report) echo "$database --from --to --csv --locale" ;;
+    project-report) echo "$database --from --to --format --csv --locale" ;;
     sql) echo "$database --csv --write --locale" ;;
+    hours)
+      echo "$database --params --year --month --employees --activities --activity-types --customer-from"
+      echo "--customer-to --order-from --order-to --group --all-together --include-type5"
+      echo "--include-without-order -o --output --format --force --quiet"
+      ;;
   esac
   echo "-h --help"
 }
@@ -22,7 +27,7 @@ _velmoric() {
   local cur="${COMP_WORDS[COMP_CWORD]}"
   local prev=""
   [ "$COMP_CWORD" -gt 0 ] && prev="${COMP_WORDS[COMP_CWORD - 1]}"
-  local commands="demo-db report client-name project-report sql"
+  local commands="demo-db report client-name project-report sql hours"
   local command="" word
   for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
     case " $commands " in *" $word "*) command="$word" && break ;; esac
@@ -30,6 +35,12 @@ _velmoric() {
   case "$prev" in
     --group) mapfile -t COMPREPLY < <(compgen -W "customer order none" -- "$cur") && return ;;
     --dialect) mapfile -t COMPREPLY < <(compgen -W "sqlserver postgresql" -- "$cur") && return ;;
+    --format)
+      case "$command" in
+        hours) mapfile -t COMPREPLY < <(compgen -W "csv csv-excel json jsonl" -- "$cur") && return ;;
+        project-report) mapfile -t COMPREPLY < <(compgen -W "table csv csv-excel" -- "$cur") && return ;;
+      esac
+      ;;
     --locale) mapfile -t COMPREPLY < <(compgen -W "nb-NO en-US en-GB de-DE" -- "$cur") && return ;;
     --db | --attach | -o | --output | --sql-log | --sql-log-adapted)
       compopt -o filenames 2>/dev/null

@@ -6,6 +6,8 @@
 //    in which every term is "expression operator literal": the expression as registered, =, >=, <=,
 //    BETWEEN ... AND, IN (...) or OR between terms in parentheses, and literals that are numbers or closed
 //    string literals. No value text can add a name, a keyword or a comment to a statement.
+//  - The export of the hours made from it is refused as the report refuses the string (a runtime error) or is
+//    one statement that the SQLite dialect adapts.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +18,10 @@
 #include "FuzzCheck.h"
 #include "fakes/FakeHost.h"
 #include "host/SelectionBuilder.h"
+#include "report/HourRows.h"
 #include "report/MainClass.h"
 #include "runtime/Utf16.h"
+#include "sqlite/Dialect.h"
 #include "sqlite/SqlTokens.h"
 #include "util/Text.h"
 #include "workbook/MemoryWorkbook.h"
@@ -128,6 +132,22 @@ void CheckSelection(const std::string& params) {
   }
 }
 
+void CheckHourRows(const std::string& params) {
+  report::HourRowsQuery query;
+  try {
+    query = report::HourRowsQueryOf(params);
+  } catch (const runtime::Error&) {
+    return;
+  }
+  sqlite::DialectOptions options;
+  options.schemas = {{"c", "main"}, {"t", "main"}, {"ty", "main"}, {"y", "main"}};
+  try {
+    sqlite::TranslateStatement(query.sql, options);
+  } catch (const sqlite::DialectError& e) {
+    fuzz::Fail(std::string("the export's statement cannot be adapted: ") + e.what(), params);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -139,5 +159,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     // Beyond the 16-bit positions of the text functions: an overflow, as for every caller.
   }
   RunReport(params);
+  CheckHourRows(params);
   return 0;
 }

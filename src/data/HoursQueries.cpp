@@ -99,6 +99,8 @@ struct BillableGrouping {
   std::string dayCorrelation;
   std::vector<std::string> joins;
   std::string orderFilter;  // carries its own line break
+  std::string number;       // the customer's or order's number and name, for a statement that lists them
+  std::string name;
 };
 
 BillableGrouping PerCustomer() {
@@ -107,7 +109,9 @@ BillableGrouping PerCustomer() {
           "\\t WHERE tm1.CustomerRef = tm.CustomerRef",
           {"LEFT JOIN c..DEBITOR AS deb ON deb.Kontonr = tm.CustomerRef",
            "LEFT JOIN c..c_Name AS cnc ON cnc.ID = deb.NameID"},
-          ""};
+          "",
+          "tm.CustomerRef",
+          "cnc.Name"};
 }
 
 BillableGrouping PerOrder(bool includeWithoutOrder) {
@@ -115,7 +119,9 @@ BillableGrouping PerOrder(bool includeWithoutOrder) {
                      " tm.OrderRef, o.kommentarer, o.kundenavn, ",
                      "\\t WHERE tm1.OrderRef = tm.OrderRef",
                      {"LEFT JOIN c..ORDRE AS o ON o.Ordrenr = tm.OrderRef"},
-                     ""};
+                     "",
+                     "tm.OrderRef",
+                     "o.kundenavn + ' - ' + o.kommentarer"};
   if (includeWithoutOrder) {
     // The group of hours without an order has no OrderRef; a plain equality would never match it, and its
     // days would not add up to its sum. NULL matches NULL and 0 matches 0 only: each comparison alone would
@@ -133,7 +139,7 @@ BillableGrouping PerOrder(bool includeWithoutOrder) {
 // Neither customer nor order: the hours group by activity alone, and the days keep to the billable hours with
 // a customer, as the outer query does.
 BillableGrouping Ungrouped() {
-  return {"", "", "\\t WHERE ISNULL(tm1.CustomerRef,0) <> 0", {}, ""};
+  return {"", "", "\\t WHERE ISNULL(tm1.CustomerRef,0) <> 0", {}, "", "NULL", "NULL"};
 }
 
 BillableGrouping GroupingFor(int16_t grouping, bool includeWithoutOrder) {
@@ -174,6 +180,72 @@ std::string Billable(const HoursSelection& s, const std::string& customerOrderCo
 std::string BillableStatement(const HoursSelection& s, const std::string& customerOrderCondition,
                               int16_t grouping, bool includeWithoutOrder) {
   return Billable(s, customerOrderCondition, GroupingFor(grouping, includeWithoutOrder));
+}
+
+}  // namespace velmoric::HoursQueries
+
+namespace velmoric::HoursQueries {
+namespace {
+
+void AddEmployeeJoins(std::string& sql) {
+  AddLine(sql, "LEFT JOIN c..tl_Employee AS tle ON tle.EmployeeNumber = tm.tl_EmployeeRef");
+  AddLine(sql, "LEFT JOIN c..c_Name AS cne ON cne.ID = tle.NameID");
+}
+
+// The employee lines of an export statement: the selection, and with one block per employee only the listed
+// employees.
+std::string ExportEmployeeLine(const HoursSelection& s) {
+  return runtime::Replace(s.employeeCondition, "<~~EmployeeNumber~~>", "tm.tl_EmployeeRef") +
+         (s.perEmployee ? " AND tle.EmployeeNumber IS NOT NULL" : "");
+}
+
+constexpr const char* kRowKeys =
+    " tm.tl_EmployeeRef, cne.Name, DATEPART(DAY, tm.Date), tm.ActivitiesRef, a.ActivityName";
+
+void AddBillableRows(std::string& sql, const HoursSelection& s, const std::string& customerOrderCondition,
+                     const BillableGrouping& g) {
+  AddLine(sql,
+          "SELECT tm.tl_EmployeeRef AS EmployeeNumber, cne.Name AS EmployeeName, DATEPART(DAY, tm.Date) AS "
+          "DayOfMonth, tm.ActivitiesRef AS ActivityID, a.ActivityName AS ActivityName, " +
+              g.number + " AS GroupNumber, " + g.name + " AS GroupName, 1 AS Billable, " +
+              "ISNULL(SUM(ti.Amount),0) AS Hours");
+  AddOuterJoinsStart(sql);
+  for (const std::string& join : g.joins) AddLine(sql, join);
+  AddOuterJoinsEnd(sql);
+  AddEmployeeJoins(sql);
+  AddLine(sql, "WHERE at.Statistic = 2 AND ISNULL(a.ToInvoice,0) <> 0 AND ISNULL(tm.CustomerRef,0) <> 0" +
+                   OuterActivityCondition(s) + customerOrderCondition + g.orderFilter +
+                   TypeFiveExclusion(s, "tm"));
+  AddLine(sql, ExportEmployeeLine(s));
+  std::string groupColumns = g.groupColumns;
+  while (!groupColumns.empty() && (groupColumns.back() == ' ' || groupColumns.back() == ','))
+    groupColumns.pop_back();
+  AddLine(sql, std::string("GROUP BY") + kRowKeys + (groupColumns.empty() ? "" : "," + groupColumns));
+}
+
+void AddNonBillableRows(std::string& sql, const HoursSelection& s) {
+  AddLine(sql,
+          "SELECT tm.tl_EmployeeRef, cne.Name, DATEPART(DAY, tm.Date), tm.ActivitiesRef, a.ActivityName, "
+          "NULL, NULL, 0, ISNULL(SUM(tm.Amount),0)");
+  AddOuterJoinsStart(sql);
+  AddOuterJoinsEnd(sql);
+  AddEmployeeJoins(sql);
+  AddLine(sql, "WHERE at.Statistic = 2 AND ISNULL(a.ToInvoice,0) = 0" + OuterActivityCondition(s) +
+                   TypeFiveExclusion(s, "tm"));
+  AddLine(sql, ExportEmployeeLine(s));
+  AddLine(sql, std::string("GROUP BY") + kRowKeys);
+}
+
+}  // namespace
+
+std::string HourRowsStatement(const HoursSelection& s, const std::string& customerOrderCondition,
+                              int16_t grouping, bool includeWithoutOrder) {
+  std::string sql;
+  AddBillableRows(sql, s, customerOrderCondition, GroupingFor(grouping, includeWithoutOrder));
+  AddLine(sql, "UNION ALL");
+  AddNonBillableRows(sql, s);
+  AddLine(sql, "ORDER BY EmployeeNumber, DayOfMonth, Billable DESC, ActivityID, GroupNumber");
+  return sql;
 }
 
 }  // namespace velmoric::HoursQueries

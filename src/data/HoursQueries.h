@@ -27,4 +27,15 @@ std::string NonBillableStatement(const HoursSelection& s);
 std::string BillableStatement(const HoursSelection& s, const std::string& customerOrderCondition,
                               int16_t grouping, bool includeWithoutOrder);
 
+// The hours of the two statements above one row per employee, day, hour activity and (billable hours only)
+// customer or order, for an export: the same tables, joins, conditions and sums, grouped by the employee and
+// DATEPART(DAY, ...) instead of summed into day columns. The columns: EmployeeNumber, EmployeeName,
+// DayOfMonth, ActivityID, ActivityName, GroupNumber and GroupName (the customer or order; NULL for the
+// non-billable hours and when grouping is neither), Billable (1 or 0) and Hours; ordered by employee, day,
+// billable first, activity and customer or order. s.employeeCondition selects the employees (marker
+// <~~EmployeeNumber~~>); with s.perEmployee only those the employee table lists count, as the report makes
+// one block for each of them and none for the others.
+std::string HourRowsStatement(const HoursSelection& s, const std::string& customerOrderCondition,
+                              int16_t grouping, bool includeWithoutOrder);
+
 }  // namespace velmoric::HoursQueries

@@ -1,10 +1,10 @@
 #include "report/MainClass.h"
 
 #include "host/PlatformUi.h"
+#include "report/ReportSelection.h"
 #include "report/SheetCells.h"
 #include "runtime/Conversions.h"
 #include "runtime/Strings.h"
-#include "runtime/Utf16.h"
 #include "util/DllRep.h"
 #include "util/Text.h"
 
@@ -180,16 +180,7 @@ bool MainClass::p_Step(const char* prefix, const std::function<bool()>& body) {
 // CountFields has already refused a "|" beyond the 16-bit positions. The counter is 16-bit, so 32767 fields
 // end in error 6 once all of them stand in the array.
 void MainClass::p_SplitParams(const std::string& params, int16_t count) {
-  std::size_t from = 0;
-  for (int16_t i = 1; i <= count; i = report::Next16(i)) {
-    const std::size_t bar = params.find('|', from);
-    const std::size_t end = bar == std::string::npos ? params.size() : bar;
-    // Through UTF-16 and back, as GetField reads it: a byte that is no UTF-8 becomes U+FFFD here as well.
-    const std::string field =
-        runtime::ToUtf8(runtime::ToUtf16(std::string_view(params).substr(from, end - from)));
-    m_params[static_cast<std::size_t>(i)] = runtime::Trim(field);
-    from = end + 1;
-  }
+  report::SplitParams(params, count, m_params);
 }
 
 bool MainClass::p_SetVariables(const std::string& params) {

@@ -3,6 +3,7 @@
 #include "data/SBUS.h"
 #include "host/SelectionBuilder.h"
 #include "report/MainClass.h"
+#include "report/ReportSelection.h"
 #include "report/SheetCells.h"
 #include "report/SheetGeometry.h"
 #include "runtime/Conversions.h"
@@ -42,14 +43,13 @@ namespace {
 
 using report::CellOf;
 using report::FittedCellText;
+using report::kActivityCriteria;
 using report::kFirstColumn;
 using report::kTitleRow;
 using report::Next16;
 using report::RangeOf;
 using report::Row16;
 using report::SheetRow;
-
-constexpr const char* kActivityCriteria = "HourActivityType|HourActivity|Year|Month";
 
 // The selection component's calling convention sets its options afresh before every call.
 struct Options {
@@ -102,23 +102,9 @@ void MainClass::p_ReadParameters(PassState& pass) {
 }
 
 void MainClass::p_RegisterCriteria(PassState& pass) {
-  host::SelectionBuilder& selection = pass.selection;
-  Options o;
-  selection.AddCriterion("Employee", "Ansatt", "<~~EmployeeNumber~~>", pass.employees, o.Flag(false), o.text);
-  selection.AddCriterion("HourActivityType", "Timearttype", "at.Statistic", pass.activityTypes, o.Flag(false),
-                         o.text);
-  selection.AddCriterion("HourActivity", "Timeart", "<~~ActivityRef~~>", pass.activities, o.Flag(false),
-                         o.text);
-  if (pass.grouping == 1)
-    selection.AddRangeCriterion("Customer", "Kunde", "tm.CustomerRef", pass.firstCustomer, pass.lastCustomer,
-                                o.Flag(false), o.text);
-  if (pass.grouping == 2)
-    selection.AddRangeCriterion("Order", "Ordre", "tm.OrderRef", pass.firstOrder, pass.lastOrder,
-                                o.Flag(false), o.text);
-  selection.AddRangeCriterion("Year", "År", "DATEPART(YEAR, tm.Date)", pass.year, pass.year, o.Flag(false),
-                              o.text);
-  selection.AddRangeCriterion("Month", "Måned", "DATEPART(MONTH, tm.Date)", pass.month, pass.month,
-                              o.Flag(false), o.text);
+  report::RegisterSelection(pass.selection, {pass.employees, pass.activities, pass.firstCustomer,
+                                             pass.lastCustomer, pass.firstOrder, pass.lastOrder, pass.year,
+                                             pass.month, pass.activityTypes, pass.grouping});
 }
 
 // The employees come in the order the database gives them. A rejected statement ends the pass: a report

@@ -32,7 +32,7 @@ Outcome Velmoric(std::vector<std::string> args, bool errIsTerminal = false) {
 TEST(CommandLine, HelpOnEveryLevelNamesWhatIsThere) {
   const Outcome top = Velmoric({"--help"});
   EXPECT_EQ(top.code, kSuccess);
-  for (const char* command : {"demo-db", "report", "client-name", "project-report", "sql"}) {
+  for (const char* command : {"demo-db", "report", "client-name", "project-report", "sql", "hours"}) {
     EXPECT_NE(top.out.find(command), std::string::npos) << command;
   }
   const Outcome report = Velmoric({"report", "--help"});
@@ -67,7 +67,7 @@ TEST(CommandLine, HelpOnEveryLevelNamesWhatIsThere) {
   const std::pair<const char*, const char*> footers[] = {
       {"demo-db", "1 writing it failed"},    {"report", "1 the report failed"},
       {"client-name", "1 the query failed"}, {"project-report", "1 the query failed"},
-      {"sql", "1 the query failed"},
+      {"sql", "1 the query failed"},         {"hours", "1 the query failed"},
   };
   for (const auto& [command, exitCode] : footers) {
     const Outcome help = Velmoric({command, "--help"});

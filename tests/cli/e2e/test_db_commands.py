@@ -3,6 +3,7 @@
 import csv
 import io
 import os
+import re
 import sqlite3
 import unittest
 
@@ -83,18 +84,39 @@ class DbCommands(unittest.TestCase):
         self.assertEqual(len(lines), 4)
         self.assertTrue(lines[2].lstrip().startswith("1001  "), lines[2])
 
-    def test_project_report_numbers_follow_the_locale(self):
-        rows = {}
-        for locale in ("nb-NO", "en-US"):
-            code, out, err = e2e.run("project-report", "--db", ws.db, "--from", "1001", "--to", "1012", "--csv",
-                                     "--locale", locale)
-            self.assertEqual(code, 0, err)
-            rows[locale] = list(csv.reader(io.StringIO(out)))[1:]
-        finance = [(nb[7], us[7]) for nb, us in zip(rows["nb-NO"], rows["en-US"])]
-        self.assertTrue(any("," in nb for nb, _ in finance), finance)
-        for nb, us in finance:
-            self.assertNotIn(",", us)
-            self.assertEqual(nb.replace(",", "."), us)
+    def test_project_report_numbers_follow_the_format(self):
+        # The table writes numbers as the locale does; CSV always with ".", the spreadsheet's CSV with ",".
+        cases = [
+            (("--locale", "nb-NO"), "  ", ","),
+            (("--locale", "en-US"), "  ", "."),
+            (("--csv", "--locale", "nb-NO"), ",", "."),
+            (("--format", "csv", "--locale", "de-DE"), ",", "."),
+            (("--format", "csv-excel", "--locale", "en-US"), ";", ","),
+        ]
+        for options, separator, mark in cases:
+            with self.subTest(options=options):
+                code, out, err = e2e.run("project-report", "--db", ws.db, "--from", "1001", "--to", "1012", *options)
+                self.assertEqual(code, 0, err)
+                if separator == "  ":
+                    lines = out.splitlines()
+                    spans = [m.span() for m in re.finditer(r"-+", lines[1])]
+                    finance = [line[spans[7][0]:spans[7][1]].strip() for line in lines[2:]]
+                else:
+                    self.assertEqual(out.startswith("\ufeff"), separator == ";")
+                    rows = list(csv.reader(io.StringIO(out.lstrip("\ufeff"), newline=""), delimiter=separator))
+                    self.assertEqual(rows[0], HEADER)
+                    self.assertTrue(all(len(r) == len(HEADER) for r in rows), rows[:2])
+                    finance = [r[7] for r in rows[1:]]
+                fractions = [f for f in finance if not f.isdigit()]
+                self.assertTrue(fractions, finance)
+                other = "," if mark == "." else "."
+                self.assertTrue(all(mark in f and other not in f for f in fractions), fractions)
+
+    def test_project_report_csv_is_refused_beside_another_format(self):
+        code, out, err = e2e.run("project-report", "--db", ws.db, "--from", "1", "--to", "2", "--csv", "--format",
+                                 "csv-excel")
+        self.assertEqual((code, out), (2, ""))
+        self.assertIn("--csv", err)
 
     def test_project_report_with_no_projects_in_range_prints_only_the_header(self):
         code, out, _ = e2e.run("project-report", "--db", ws.db, "--from", "1", "--to", "2", "--csv")

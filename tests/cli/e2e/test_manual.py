@@ -50,7 +50,7 @@ def complete(*words):
 class ManualAndCompletion(unittest.TestCase):
     def test_every_command_and_option_is_in_the_manual(self):
         manual = manual_text()
-        self.assertEqual(commands(), ["demo-db", "report", "client-name", "project-report", "sql"])
+        self.assertEqual(commands(), ["demo-db", "report", "client-name", "project-report", "sql", "hours"])
         for command in commands():
             self.assertRegex(manual, r"\.(TP|B|BI|SS)[^\n]*\b%s\b" % re.escape(command), command)
             for option in options_of(command):
@@ -72,6 +72,9 @@ class ManualAndCompletion(unittest.TestCase):
             (["report", "--group", ""], ["customer", "order", "none"]),
             (["sql", "--dialect", "p"], ["postgresql"]),
             (["project-report", "--locale", "nb"], ["nb-NO"]),
+            (["project-report", "--format", ""], ["table", "csv", "csv-excel"]),
+            (["hours", "--format", "csv"], ["csv", "csv-excel"]),
+            (["hours", "--group", "o"], ["order"]),
         ]
         for words, expected in cases:
             with self.subTest(words=words):

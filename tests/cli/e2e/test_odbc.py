@@ -129,6 +129,23 @@ class SameResults(unittest.TestCase):
                 differing = sorted(k for k in set(lite) | set(pg) if lite.get(k) != pg.get(k))
                 self.assertEqual(differing, [], [(k, lite.get(k), pg.get(k)) for k in differing[:5]])
 
+    def test_hours_are_the_same_rows_on_both_hosts(self):
+        settings = [["--group", g] for g in GROUPINGS] + [
+            ["--group", "order", "--include-without-order", "--include-type5", "--format", "json"],
+            ["--all-together", "--employees", "101..104", "--activities", "10..13;20", "--format", "csv-excel"],
+        ]
+        for options in settings:
+            with self.subTest(options=options):
+                lite = run("hours", "--db", ws.db, "--year", "2024", "--month", "3", *options)
+                pg = run("hours", "--db", odbc("demo"), "--year", "2024", "--month", "3", *options)
+                self.assertEqual(lite[0], 0, lite[2])
+                self.assertGreater(lite[1].count("\n"), 20)
+                self.assertEqual(pg, lite)
+        # In psqlODBC's cursor mode the driver holds a batch of rows at a time instead of the whole result.
+        lite = run("hours", "--db", ws.db, "--year", "2024", "--month", "3")
+        pg = run("hours", "--db", odbc("demo") + ";UseDeclareFetch=1;Fetch=50", "--year", "2024", "--month", "3")
+        self.assertEqual(pg, lite)
+
     def test_queries_print_the_same(self):
         for command in (["client-name"],
                         ["project-report", "--from", "1001", "--to", "1012"],

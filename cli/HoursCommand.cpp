@@ -1,0 +1,104 @@
+#include "cli/HoursCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "cli/HourRowsWriter.h"
+#include "cli/OutputFile.h"
+#include "report/HourRows.h"
+#include "sqlite/ResultSetStore.h"
+#include "sqlite/SqlTokens.h"
+#include "workbook/TemporaryFile.h"
+
+namespace velmoric::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kStandardOutput = "-";
+
+std::string ParamsOf(const HoursRequest& request) {
+  if (request.params) {
+    CheckParams(*request.params);
+    return *request.params;
+  }
+  const ReportOptions options = request.options.value_or(ReportOptions{});
+  CheckSettingsTakeEffect(options);
+  return BuildParams(options);
+}
+
+// The output file must be one that can be replaced, and never a database file the rows are read from.
+void CheckOutput(const HoursRequest& request) {
+  if (request.output == kStandardOutput) return;
+  RequireOutputFile(request.output, "-o", request.force);
+  std::error_code error;
+  if (fs::equivalent(request.output, request.database.path, error))
+    throw UsageError("-o: " + request.output + " is the database file itself");
+  for (const auto& [prefix, attached] : request.database.attachments) {
+    if (fs::equivalent(request.output, attached, error))
+      throw UsageError("-o: " + request.output + " is an attached database file");
+  }
+}
+
+// Runs the statement into out; false with the reason on standard error when the database refuses it.
+bool Stream(sqlite::ResultSetStore& store, const report::HourRowsQuery& query, DataFormat format,
+            std::ostream& out, const Console& console, uint64_t& rows) {
+  HourRowsWriter writer(out, format, query.grouping, query.year, query.month);
+  if (!store.StreamSql(query.sql, writer)) {
+    console.err << "velmoric: the hours query failed: " << store.m_error() << '\n';
+    return false;
+  }
+  writer.Finish();
+  rows = writer.Rows();
+  return true;
+}
+
+}  // namespace
+
+std::string HoursFormatOf(const HoursRequest& request) {
+  const std::string extension = request.output == kStandardOutput
+                                    ? ""
+                                    : sqlite::LowerAscii(fs::path(request.output).extension().string());
+  const std::string named = extension == ".json" ? "json" : extension == ".jsonl" ? "jsonl" : "csv";
+  if (request.format.empty()) return named;
+  const bool csv = request.format == "csv" || request.format == "csv-excel";
+  const bool known = extension == ".csv" || extension == ".json" || extension == ".jsonl";
+  if (known && (named == "csv" ? !csv : request.format != named))
+    throw UsageError("--format " + request.format + " contradicts the name " + request.output +
+                     " (formats: csv, csv-excel, json, jsonl)");
+  return request.format;
+}
+
+int RunHours(const HoursRequest& request, const Console& console) {
+  const std::string params = ParamsOf(request);
+  const std::optional<DataFormat> format = DataFormatByName(HoursFormatOf(request));
+  if (!format) throw UsageError("--format: " + request.format + " is not one of csv, csv-excel, json, jsonl");
+  CheckOutput(request);
+  const auto database = OpenDatabaseFile(request.database, false, &console.err);
+  RequireTables(*database, request.database.path, ReportTables(GroupingField(params)));
+  auto* store = dynamic_cast<sqlite::ResultSetStore*>(database.get());
+  if (!store) throw std::logic_error("the database object cannot pass rows on as it reads them");
+  const report::HourRowsQuery query = report::HourRowsQueryOf(params);
+
+  uint64_t rows = 0;
+  if (request.output == kStandardOutput) {
+    if (!Stream(*store, query, *format, console.out, console, rows)) return kFailed;
+  } else {
+    workbook::TemporaryFile file(request.output);
+    std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+    if (!out) throw std::runtime_error("-o: cannot write " + file.Path().string());
+    if (!Stream(*store, query, *format, out, console, rows)) return kFailed;
+    out.close();
+    if (!out) throw std::runtime_error("-o: cannot write " + request.output);
+    file.Commit();
+  }
+  if (console.quiet) return kSuccess;
+  if (rows == 0) console.err << "velmoric: warning: the selection finds no hours in the month\n";
+  if (request.output != kStandardOutput)
+    console.out << "Hours written to " << request.output << " (" << rows << " rows)\n";
+  return kSuccess;
+}
+
+}  // namespace velmoric::cli
