@@ -180,6 +180,26 @@ class SameResults(unittest.TestCase):
         finally:
             lite.close()
 
+    def test_every_table_has_the_files_primary_key(self):
+        # The load adds the keys after the rows: the same columns as the file's, under the usual names.
+        lite = sqlite3.connect(ws.db)
+        try:
+            expected = []
+            for (name,) in lite.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "name NOT LIKE 'sqlite%'"):
+                key = sorted((r[5], r[1].lower()) for r in lite.execute("PRAGMA table_info(%s)" % name) if r[5])
+                if key:
+                    expected.append("%s_pkey %s" % (name.lower(), ",".join(column for _, column in key)))
+        finally:
+            lite.close()
+        keys = server.psql("demo", """SELECT c.conname || ' ' || string_agg(a.attname, ',' ORDER BY k.n)
+                                      FROM pg_constraint c, unnest(c.conkey) WITH ORDINALITY AS k(attnum, n),
+                                           pg_attribute a
+                                      WHERE c.contype = 'p' AND c.connamespace = 'public'::regnamespace
+                                        AND a.attrelid = c.conrelid AND a.attnum = k.attnum
+                                      GROUP BY c.conname""")
+        self.assertEqual(sorted(keys.split("\n")[:-1]), sorted(expected))
+
     def test_schemas_mapped_per_prefix(self):
         server.create_database("mapped")
         mapping = ["--schema", "ty=timedata", "--schema", "c=Kunder"]
