@@ -8,6 +8,7 @@ before the clock starts; each SQLite run replaces its file.
 
 --log-statements runs the server as the tests do, logging every statement (the log then holds every row).
 --profile runs one PostgreSQL load with the server's statement timings and prints where its time went.
+--baseline PATH times another build's PostgreSQL load in the same turns, for a before and after.
 """
 
 import argparse
@@ -150,6 +151,7 @@ def main():
     parser.add_argument("--log-statements", action="store_true")
     parser.add_argument("--profile", action="store_true")
     parser.add_argument("--setting", action="append", default=[], help="a server setting, name=value")
+    parser.add_argument("--baseline", help="another build's velmoric, its PostgreSQL load timed in the same turns")
     args = parser.parse_args()
     if not pg_server.postgres_bin() or not pg_server.odbc_driver_installed():
         sys.exit("PostgreSQL or its ODBC driver (odbc-postgresql) is not installed")
@@ -161,20 +163,29 @@ def main():
         server.start()
         if args.profile:
             profile(server, velmoric, args, password)
-        lite, pg = [], []
+        lite, pg, baseline = [], [], []
         for run in range(args.runs):
-            # Alternating, the order swapped every run, so that a slow spell of the machine hits both.
-            order = ("lite", "pg") if run % 2 == 0 else ("pg", "lite")
+            # Alternating, the order turned every run, so that a slow spell of the machine hits all alike.
+            order = ["lite", "pg"] + (["baseline"] if args.baseline else [])
+            order = order[run % len(order):] + order[:run % len(order)]
             for which in order:
                 if which == "lite":
                     lite.append(run_load(velmoric, os.path.join(folder, "demo.db"), args, password))
-                else:
-                    fresh_database(server, "load")
-                    pg.append(run_load(velmoric, "odbc:" + server.connection("load"), args, password, server))
+                    continue
+                fresh_database(server, "load")
+                program = velmoric if which == "pg" else os.path.abspath(args.baseline)
+                times = run_load(program, "odbc:" + server.connection("load"), args, password, server)
+                (pg if which == "pg" else baseline).append(times)
             print("run %d: SQLite %.2f s (processor %.2f s), PostgreSQL %.2f s (processor: velmoric %.2f s, "
                   "server %.2f s)" % (run + 1, *lite[-1][:2], *pg[-1]), flush=True)
+            if args.baseline:
+                print("       baseline PostgreSQL %.2f s (processor: velmoric %.2f s, server %.2f s)" % baseline[-1],
+                      flush=True)
         if args.runs:
             report(args, lite, pg)
+            if args.baseline:
+                print("baseline build:")
+                report(args, lite, baseline)
     finally:
         server.remove()
         shutil.rmtree(folder, ignore_errors=True)
