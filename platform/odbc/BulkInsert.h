@@ -14,11 +14,12 @@ class OdbcDatabase;
 // Rows into one table of a PostgreSQL server, many per statement. Each column of a batch is one bound
 // parameter, an array of the column's type that the statement unnests into rows:
 //   INSERT INTO t (a, b) SELECT * FROM unnest(?::integer[], ?::text[])
-// The driver then converts one value per column rather than one per cell, and the server parses one short
-// statement, prepared once, rather than a literal per cell. Values never enter the statement's text.
-// The column types are read from the server's catalog when the object is made. Rows are sent when a batch
-// is full and by Flush, which the owner calls at the end (rows still pending when the object goes are
-// dropped); a failure raises OdbcError with the driver's reason.
+// The driver then converts one value per column rather than one per batch's cell, and the server parses one
+// short statement, prepared once. Values never enter the statement's text. The column types are read from
+// the server's catalog when the object is made; each value is read as its column's type, so a text that is
+// no date for a date column, or a real with a fraction for a whole-number one, fails the batch rather than
+// being rounded. Rows are sent when a batch is full and by Flush, which the owner calls at the end (rows
+// still pending when the object goes are dropped); a failure raises OdbcError with the driver's reason.
 class BulkInsert {
  public:
   // table: the qualified name of an existing table; columns: the columns every row gives, in order.
