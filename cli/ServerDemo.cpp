@@ -99,9 +99,10 @@ DemoSummary Load(odbc::OdbcDatabase& db, const DemoOptions& options, bool replac
     const DemoSummary summary = WriteDemoRows(writer, options);
     writer.Flush();
     DemoStep(options, "Making the indexes");
-    // The references and indexes over the loaded rows, each made in one pass; sorting for the indexes may
-    // take more memory than a session's default while the load's transaction lasts.
+    // The keys, references and indexes over the loaded rows, each made in one pass; sorting for the
+    // indexes may take more memory than a session's default while the load's transaction lasts.
     db.ExecNative("SET LOCAL maintenance_work_mem = '256MB'");
+    ExecAll(db, PgSchema::KeyStatements(db.Schemas()));
     ExecAll(db, PgSchema::ReferenceStatements(db.Schemas()));
     ExecAll(db, PgSchema::IndexStatements(db.Schemas()));
     db.Commit();

@@ -114,6 +114,19 @@ const std::regex& ReferenceClause() {
   return clause;
 }
 
+// A table's primary key, written in its definition: on its column ("ID integer PRIMARY KEY") or at the end
+// (", PRIMARY KEY (Kategori, ShortStatus)"). The tables are made without them and the keys added once the
+// rows are in: each key's index is then built in one sort instead of one insertion per row.
+const std::regex& ColumnKey() {
+  static const std::regex key(R"((\w+) ([^,]*?) PRIMARY KEY)");
+  return key;
+}
+
+const std::regex& TableKey() {
+  static const std::regex key(R"(, PRIMARY KEY \(([^)]*)\))");
+  return key;
+}
+
 }  // namespace
 
 const std::vector<Table>& Tables() {
@@ -140,7 +153,8 @@ std::vector<std::string> TableStatements(const SchemaMap& schemas) {
   for (const Definition& definition : Definitions()) {
     const std::string schema = SchemaOf(definition.table, schemas);
     if (made.insert(schema).second) statements.push_back("CREATE SCHEMA IF NOT EXISTS " + schema);
-    const std::string columns = std::regex_replace(definition.columns, ReferenceClause(), "$1 $2");
+    std::string columns = std::regex_replace(definition.columns, ReferenceClause(), "$1 $2");
+    columns = std::regex_replace(std::regex_replace(columns, TableKey(), ""), ColumnKey(), "$1 $2");
     statements.push_back("CREATE TABLE " + QualifiedName(definition.table, schemas) + " (" +
                          WithSchemas(columns, schemas) + ")");
   }
@@ -150,6 +164,19 @@ std::vector<std::string> TableStatements(const SchemaMap& schemas) {
     statements.push_back("CREATE OR REPLACE VIEW " + schema +
                          ".sysfiles AS SELECT 1 AS fileid, current_database()::text AS name, '" + schema +
                          "' AS filename");
+  }
+  return statements;
+}
+
+std::vector<std::string> KeyStatements(const SchemaMap& schemas) {
+  std::vector<std::string> statements;
+  for (const Definition& definition : Definitions()) {
+    std::smatch found;
+    if (!std::regex_search(definition.columns, found, TableKey()) &&
+        !std::regex_search(definition.columns, found, ColumnKey()))
+      continue;
+    statements.push_back("ALTER TABLE " + QualifiedName(definition.table, schemas) + " ADD PRIMARY KEY (" +
+                         found[1].str() + ")");
   }
   return statements;
 }

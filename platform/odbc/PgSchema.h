@@ -23,10 +23,12 @@ std::string SchemaOf(const Table& table, const SchemaMap& schemas);
 // "schema.name".
 std::string QualifiedName(const Table& table, const SchemaMap& schemas);
 
-// The statements that create the schemas and the tables, then the references between the tables (checked at
-// commit, as the embedded host's are), then the indexes; each runs once on a database without them. A load
-// runs the second and third after its rows: each reference is then checked in one pass over its table.
+// The statements that create the schemas and the tables, then their primary keys, then the references
+// between the tables (checked at commit, as the embedded host's are), then the indexes; each runs once on a
+// database without them, in this order. A load runs all but the first after its rows: each key and index is
+// then built in one sort, each reference checked in one pass over its table.
 std::vector<std::string> TableStatements(const SchemaMap& schemas);
+std::vector<std::string> KeyStatements(const SchemaMap& schemas);
 std::vector<std::string> ReferenceStatements(const SchemaMap& schemas);
 std::vector<std::string> IndexStatements(const SchemaMap& schemas);
 // DROP statements for every table (for replacing the demo data).

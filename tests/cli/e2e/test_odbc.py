@@ -4,9 +4,11 @@ faults end with the right exit code; a report changes nothing on the server; in 
 statements reach the server byte for byte."""
 
 import itertools
+import json
 import os
 import secrets
 import shutil
+import sqlite3
 import subprocess
 import tempfile
 import threading
@@ -164,6 +166,56 @@ class SameResults(unittest.TestCase):
                     pg = (pg[0], pg[1].split("\n", 1)[0].lower() + "\n" + pg[1].split("\n", 1)[1], pg[2])
                     lite = (lite[0], lite[1].split("\n", 1)[0].lower() + "\n" + lite[1].split("\n", 1)[1], lite[2])
                 self.assertEqual(pg, lite)
+
+    def test_every_table_holds_the_same_rows_as_the_file(self):
+        # Value by value: texts with their Norwegian letters, NULLs, whole numbers, and reals to the bit (the
+        # server prints a double in the fewest digits that read back as the same double). Status codes are
+        # texts in the file and whole numbers on the server: numbers are compared as numbers.
+        def number(value):
+            try:
+                return float(value)
+            except ValueError:
+                return value
+
+        def same_kind(row):
+            return [number(v) if isinstance(v, (int, float, str)) else v for v in row]
+
+        lite = sqlite3.connect(ws.db)
+        try:
+            names = [r[0] for r in lite.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                "name NOT LIKE 'sqlite%' ORDER BY 1")]
+            on_server = server.psql("demo", "SELECT tablename FROM pg_tables WHERE schemaname = 'public'").split()
+            self.assertEqual(sorted(on_server), sorted(n.lower() for n in names))
+            for name in names:
+                with self.subTest(table=name):
+                    columns = [r[1] for r in lite.execute("PRAGMA table_info(%s)" % name)]
+                    expected = [same_kind(r) for r in lite.execute("SELECT * FROM %s" % name)]
+                    printed = server.psql("demo", "SELECT json_build_array(%s) FROM public.%s" %
+                                          (", ".join(columns), name))
+                    got = [same_kind(json.loads(line)) for line in printed.split("\n") if line]
+                    self.assertEqual(sorted(got, key=json.dumps), sorted(expected, key=json.dumps))
+        finally:
+            lite.close()
+
+    def test_every_table_has_the_files_primary_key(self):
+        # The load adds the keys after the rows: the same columns as the file's, under the usual names.
+        lite = sqlite3.connect(ws.db)
+        try:
+            expected = []
+            for (name,) in lite.execute("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                        "name NOT LIKE 'sqlite%'"):
+                key = sorted((r[5], r[1].lower()) for r in lite.execute("PRAGMA table_info(%s)" % name) if r[5])
+                if key:
+                    expected.append("%s_pkey %s" % (name.lower(), ",".join(column for _, column in key)))
+        finally:
+            lite.close()
+        keys = server.psql("demo", """SELECT c.conname || ' ' || string_agg(a.attname, ',' ORDER BY k.n)
+                                      FROM pg_constraint c, unnest(c.conkey) WITH ORDINALITY AS k(attnum, n),
+                                           pg_attribute a
+                                      WHERE c.contype = 'p' AND c.connamespace = 'public'::regnamespace
+                                        AND a.attrelid = c.conrelid AND a.attnum = k.attnum
+                                      GROUP BY c.conname""")
+        self.assertEqual(sorted(keys.split("\n")[:-1]), sorted(expected))
 
     def test_schemas_mapped_per_prefix(self):
         server.create_database("mapped")
