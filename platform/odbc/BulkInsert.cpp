@@ -13,7 +13,7 @@ struct Bound {
   SQLLEN indicator = 0;
 };
 
-void Bind(const Handle& statement, SQLUSMALLINT number, const sqlite::SqlValue& value, Bound& bound) {
+void Bind(const Handle& statement, SQLUSMALLINT number, const resultset::SqlValue& value, Bound& bound) {
   SQLRETURN rc;
   if (const auto* whole = std::get_if<int64_t>(&value)) {
     bound.whole = *whole;
@@ -69,8 +69,8 @@ void BulkInsert::Send(const Handle& statement, std::size_t rows) {
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(bound.size()));
 }
 
-void BulkInsert::Row(std::vector<sqlite::SqlValue> values) {
-  for (sqlite::SqlValue& value : values) pending_.push_back(std::move(value));
+void BulkInsert::Row(std::vector<resultset::SqlValue> values) {
+  for (resultset::SqlValue& value : values) pending_.push_back(std::move(value));
   if (pending_.size() < rowsPerStatement_ * columns_.size()) return;
   if (!full_.get()) {
     full_ = database_.NewStatement();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "odbc/OdbcHandles.h"
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 namespace velmoric::odbc {
 
@@ -23,7 +23,7 @@ class BulkInsert {
   BulkInsert(const BulkInsert&) = delete;
   BulkInsert& operator=(const BulkInsert&) = delete;
 
-  void Row(std::vector<sqlite::SqlValue> values);
+  void Row(std::vector<resultset::SqlValue> values);
   void Flush();
 
  private:
@@ -35,7 +35,7 @@ class BulkInsert {
   std::vector<std::string> columns_;
   std::size_t rowsPerStatement_;
   Handle full_;  // prepared for a full batch
-  std::vector<sqlite::SqlValue> pending_;
+  std::vector<resultset::SqlValue> pending_;
 };
 
 }  // namespace velmoric::odbc

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "sqlite/ResultSet.h"
-#include "sqlite/RowSink.h"
+#include "resultset/ResultSet.h"
+#include "resultset/RowSink.h"
 #include "sqlite/SqlValue.h"
 
 struct sqlite3;
@@ -28,10 +28,10 @@ void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& 
 // Binds the values (?k takes numbered[k - 1], @name the batch variable of that name in lower case), runs the
 // prepared statement to its end and gives all its rows. A parameter without a value is an error, never a
 // silent NULL. The statement is reset afterwards, so that it can be cached.
-ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                       const std::map<std::string, SqlValue>& variables);
+resultset::ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
+                                  const std::map<std::string, SqlValue>& variables);
 // The same, handing the rows to sink as they are read instead of keeping them.
 void RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                  const std::map<std::string, SqlValue>& variables, RowSink& sink);
+                  const std::map<std::string, SqlValue>& variables, resultset::RowSink& sink);
 
 }  // namespace velmoric::sqlite

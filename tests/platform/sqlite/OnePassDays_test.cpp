@@ -16,9 +16,9 @@
 #include "TempDatabase.h"
 #include "data/HoursQueries.h"
 #include "host/SelectionBuilder.h"
+#include "resultset/ResultSet.h"
 #include "runtime/Conversions.h"
 #include "sqlite/LiteralParameters.h"
-#include "sqlite/ResultSet.h"
 
 namespace velmoric::sqlite {
 namespace {

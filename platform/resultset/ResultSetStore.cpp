@@ -1,4 +1,4 @@
-#include "sqlite/ResultSetStore.h"
+#include "resultset/ResultSetStore.h"
 
 #include <climits>
 #include <stdexcept>
@@ -6,7 +6,7 @@
 
 #include "runtime/Error.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::resultset {
 
 runtime::Variant VariantOf(const SqlValue& value) {
   if (const auto* whole = std::get_if<int64_t>(&value)) {
@@ -135,4 +135,4 @@ runtime::Variant ResultSetStore::GetSql(const std::string& sql, const std::strin
   return VariantOf(result.Cell(1, *column));
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::resultset

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "host/HostServices.h"
-#include "sqlite/ResultSet.h"
+#include "resultset/ResultSet.h"
 
 // What every host database object does alike once a statement has given its rows: it keeps the result sets
 // in memory under the names callers choose and answers the members of host::IDatabase that read them, the
 // last failure's reason and the errors as the embedded host raises them. A host adds how a component
 // statement runs, how Execute resolves names, and its schema list.
-namespace velmoric::sqlite {
+namespace velmoric::resultset {
 
 // The numbers the host's database objects raise their errors with.
 inline constexpr int32_t kProviderError =
@@ -84,4 +84,4 @@ class ResultSetStore : public host::IDatabase {
   int32_t executed_ = 0;
 };
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::resultset
