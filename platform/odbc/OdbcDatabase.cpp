@@ -6,6 +6,7 @@
 #include "odbc/ResultReader.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
+#include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
@@ -151,8 +152,17 @@ void OdbcDatabase::Run(const std::string& nativeSql, resultset::RowSink& sink) {
   }
 }
 
+// A statement the adaptation cannot translate is a database failure of the dialect kind; the driver's
+// failures are database failures already (OdbcError).
 void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
-  const std::string adapted = Adapt(sql);
+  try {
+    RunAdapted(Adapt(sql), sink);
+  } catch (const sqlite::DialectError& e) {
+    throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
+  }
+}
+
+void OdbcDatabase::RunAdapted(const std::string& adapted, resultset::RowSink& sink) {
   if (!prepared_) return Run(adapted, sink);
   try {
     Run(prepared_->Executable(adapted), sink);
@@ -176,7 +186,11 @@ resultset::ResultSet OdbcDatabase::QueryNative(const std::string& sql) {
 }
 
 std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
-  return ResolveDatabaseNames(sql, dialect_, schemas_);
+  try {
+    return ResolveDatabaseNames(sql, dialect_, schemas_);
+  } catch (const sqlite::DialectError& e) {
+    throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
+  }
 }
 
 std::string OdbcDatabase::Reason(const std::string& what) const {

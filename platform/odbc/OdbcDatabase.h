@@ -38,9 +38,10 @@ struct ConnectionOptions {
 
 // The connection could not be made: the server is unreachable or refused the login. The text names the
 // server and gives the driver's reason, never the password.
-class ConnectError : public std::runtime_error {
+class ConnectError : public host::DatabaseError {
  public:
-  explicit ConnectError(const std::string& message) : std::runtime_error(message) {}
+  explicit ConnectError(const std::string& message)
+      : host::DatabaseError(host::DatabaseErrorKind::Connection, message) {}
 };
 
 // Failures: an operation with a Boolean result returns false and leaves the driver's diagnostics in
@@ -85,6 +86,8 @@ class OdbcDatabase : public resultset::ResultSetStore {
   void Run(const std::string& nativeSql, resultset::RowSink& sink);
   // A component statement: adapted, and on PostgreSQL run through a prepared statement of its shape.
   void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
+  // An adapted statement, on PostgreSQL through a prepared statement of its shape.
+  void RunAdapted(const std::string& adapted, resultset::RowSink& sink);
   std::string ResolveNames(const std::string& sql) const override;
   // The driver's message, never with the password in it.
   std::string Reason(const std::string& what) const override;

@@ -30,10 +30,13 @@ runtime::Variant VariantOf(const SqlValue& value);
 
 class ResultSetStore : public host::IDatabase {
  public:
-  // RunSql replaces a set of the same name; after a failure the name is closed, so that no earlier result
-  // passes for the failed one, and m_error() holds the reason. getString without start reads from the
-  // first row; the bookmark is a row number from 1. Execute keeps the rows under a new name "$executeN"
-  // and hands back sql with its names resolved. GetSql gives def when there is no row or the value is NULL.
+  // A database failure (host::DatabaseError) is a false result, or a runtime::Error (kProviderError) where
+  // the member has no result to say it with, and m_error() holds its reason; any other exception is a
+  // fault of the program and goes on as it is. RunSql replaces a set of the same name; after a failure the
+  // name is closed, so that no earlier result passes for the failed one, and m_error() holds the reason.
+  // getString without start reads from the first row; the bookmark is a row number from 1. Execute keeps the
+  // rows under a new name "$executeN" and hands back sql with its names resolved. GetSql gives def when there
+  // is no row or the value is NULL.
   bool RunSql(const std::string& sql, const std::string& setName) override;
   std::string m_error() const override;
   std::string getString(const std::string& setName, const std::string& columnSeparator,
@@ -59,12 +62,12 @@ class ResultSetStore : public host::IDatabase {
   ResultSetStore() = default;
   ~ResultSetStore() override = default;
 
-  // Runs a component statement, handing its rows to sink; raises std::runtime_error with the reason.
+  // Runs a component statement, handing its rows to sink; raises host::DatabaseError with the reason.
   virtual void StreamComponent(const std::string& sql, RowSink& sink) = 0;
   // A component statement's rows, all read.
   ResultSet RunComponent(const std::string& sql);
   // The statement with its database names resolved as the database knows them, as Execute hands it back;
-  // raises std::runtime_error.
+  // raises host::DatabaseError.
   virtual std::string ResolveNames(const std::string& sql) const = 0;
   // A failure's reason as callers see it.
   virtual std::string Reason(const std::string& what) const { return what; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/DatabaseError.h"
 #include "resultset/ResultSet.h"
 #include "resultset/RowSink.h"
 #include "sqlite/SqlValue.h"
@@ -16,9 +17,10 @@ namespace velmoric::sqlite {
 
 // A statement that SQLite refused or that failed while it ran; the message is SQLite's (or says which
 // parameter had no value).
-class StatementError : public std::runtime_error {
+class StatementError : public host::DatabaseError {
  public:
-  explicit StatementError(const std::string& message) : std::runtime_error(message) {}
+  explicit StatementError(const std::string& message)
+      : host::DatabaseError(host::DatabaseErrorKind::Statement, message) {}
 };
 
 // Binds value to the parameter at index (from 1) of the prepared statement; StatementError when SQLite

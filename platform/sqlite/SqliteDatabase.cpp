@@ -10,6 +10,7 @@
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
+#include "sqlite/Failures.h"
 #include "sqlite/LiteralParameters.h"
 #include "sqlite/NumericColumns.h"
 #include "sqlite/OnePassDays.h"
@@ -255,11 +256,17 @@ std::string SqliteDatabase::Translate(const std::string& sql) const {
 }
 
 // The whole pipeline of one SQL Server text: batch, dialect, parameters, prepared statement, rows. Raises
-// DialectError or StatementError with the reason.
+// host::DatabaseError with the reason.
 void SqliteDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
   RequireNoNul(sql);
-  const SqlBatch batch = SplitBatch(sql);
-  ParameterizedStatement statement = translations_->Translate(batch.statement);
+  SqlBatch batch;
+  ParameterizedStatement statement;
+  try {
+    batch = SplitBatch(sql);
+    statement = translations_->Translate(batch.statement);
+  } catch (const std::runtime_error&) {
+    RaiseAsDatabaseError();
+  }
   if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
   if (onePass_) statement = onePass_->Rewrite(std::move(statement));
   RunStatement(db_, Prepared(statement.sql), statement.values, batch.variables, sink);
@@ -283,7 +290,11 @@ resultset::ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {
 }
 
 std::string SqliteDatabase::ResolveNames(const std::string& sql) const {
-  return ResolvePrefixes(sql, dialect_);
+  try {
+    return ResolvePrefixes(sql, dialect_);
+  } catch (const std::runtime_error&) {
+    RaiseAsDatabaseError();
+  }
 }
 
 // One query over the schema table of every file: the main one and the attached ones.
