@@ -24,6 +24,7 @@ FOLDER_LIBRARIES = {
     "src/report": {"velmoric_report"},
     "src/db": {"velmoric_db"},
     "platform/resultset": {"velmoric_resultset"},
+    "platform/process": {"velmoric_process"},
     "platform/sqlite": {"velmoric_sqlite", "velmoric_sqltext"},
     "platform/postgres": {"velmoric_postgres"},
     "platform/odbc": {"velmoric_odbc"},
@@ -38,7 +39,7 @@ FOLDER_LIBRARIES = {
 ALIASES = {"velmoric_core": {"velmoric_report", "velmoric_db"}}
 
 CORE = {"velmoric_runtime", "velmoric_host", "velmoric_util", "velmoric_data", "velmoric_report", "velmoric_db"}
-PLATFORM = {"velmoric_resultset", "velmoric_sqlite", "velmoric_sqltext", "velmoric_postgres", "velmoric_odbc",
+PLATFORM = {"velmoric_process", "velmoric_resultset", "velmoric_sqlite", "velmoric_sqltext", "velmoric_postgres", "velmoric_odbc",
             "velmoric_workbook", "velmoric_console"}
 
 # The rules: library -> the libraries (of the project or of the system) it may link. A folder may include its
@@ -60,8 +61,9 @@ MAY_LINK = {
     # ParameterizeLiterals, until the statement reading shared by both databases does that.
     "velmoric_odbc": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
                       "velmoric_postgres", "velmoric_sqlite", "PkgConfig::ODBC"},
-    "velmoric_workbook": {"velmoric_runtime", "velmoric_host", "PkgConfig::XLSXWRITER", "dl"},
-    "velmoric_console": {"velmoric_runtime", "velmoric_host"},
+    "velmoric_process": {"velmoric_runtime", "velmoric_host"},
+    "velmoric_workbook": {"velmoric_runtime", "velmoric_host", "velmoric_process", "PkgConfig::XLSXWRITER", "dl"},
+    "velmoric_console": {"velmoric_runtime", "velmoric_host", "velmoric_process"},
     "velmoric_com": CORE | {"velmoric_workbook"},
     "velmoric_cli": CORE | PLATFORM | {"velmoric_core", "CLI11::CLI11"},
     "velmoric_api": {"velmoric_cli"} | CORE | PLATFORM,
