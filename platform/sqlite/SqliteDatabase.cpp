@@ -267,8 +267,9 @@ void SqliteDatabase::StreamComponent(const std::string& sql, resultset::RowSink&
   } catch (const std::runtime_error&) {
     RaiseAsDatabaseError();
   }
-  if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
   if (onePass_) statement = onePass_->Rewrite(std::move(statement));
+  // The log shows the text as SQLite gets it: after the one pass.
+  if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
   RunStatement(db_, Prepared(statement.sql), statement.values, batch.variables, sink);
 }
 

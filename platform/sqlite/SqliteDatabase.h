@@ -77,8 +77,9 @@ class SqliteDatabase : public resultset::ResultSetStore {
   // The SQLite text a SQL Server statement runs as (the query of a batch), for logs and diagnosis. Raises
   // runtime::Error when it cannot be translated.
   std::string Translate(const std::string& sql) const;
-  // Receives every statement as SQLite runs it: the adapted text (compared values as ?k parameters), then a
-  // comment line per bound value. For seeing what the dialect made of a statement; nothing by default.
+  // Receives every statement as SQLite runs it: the adapted text (compared values as ?k parameters; an
+  // hours statement in its one-pass form), then a comment line per bound value. For seeing what the dialect
+  // made of a statement; nothing by default.
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
 
