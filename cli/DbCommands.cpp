@@ -112,7 +112,9 @@ int RunSqlCommand(const SqlRequest& request, const Console& console) {
   auto* store = dynamic_cast<resultset::ResultSetStore*>(db.get());
   if (!store) throw std::logic_error("the database object cannot pass rows on as it reads them");
   PrintedRows rows(console.out, request.csv);
-  if (!store->StreamSql(request.sql, rows)) {
+  const bool ran =
+      request.native ? store->StreamNativeSql(request.sql, rows) : store->StreamSql(request.sql, rows);
+  if (!ran) {
     console.err << "velmoric: " << store->m_error() << '\n';
     if (!request.writable && RefusedAsReadOnly(store->m_error()))
       console.err << "velmoric: " << ReadOnlyRefusal() << '\n';

@@ -13,7 +13,7 @@ _velmoric_options() {
       ;;
     client-name) echo "$database" ;;
     project-report) echo "$database --from --to --csv --locale" ;;
-    sql) echo "$database --csv --write --locale" ;;
+    sql) echo "$database --csv --write --native --locale" ;;
   esac
   echo "-h --help"
 }

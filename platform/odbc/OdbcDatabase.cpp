@@ -177,6 +177,10 @@ void OdbcDatabase::RunAdapted(const std::string& adapted, resultset::RowSink& si
   }
 }
 
+void OdbcDatabase::StreamNative(const std::string& sql, resultset::RowSink& sink) {
+  Run(sql, sink);
+}
+
 void OdbcDatabase::ExecNative(const std::string& sql) {
   Run(sql);
 }

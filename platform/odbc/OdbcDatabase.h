@@ -88,6 +88,8 @@ class OdbcDatabase : public resultset::ResultSetStore {
   void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
   // An adapted statement, on PostgreSQL through a prepared statement of its shape.
   void RunAdapted(const std::string& adapted, resultset::RowSink& sink);
+  // The server's own statement, unchanged, in the connection's transaction (read-only unless writable).
+  void StreamNative(const std::string& sql, resultset::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
   // The driver's message, never with the password in it.
   std::string Reason(const std::string& what) const override;

@@ -63,6 +63,16 @@ bool ResultSetStore::StreamSql(const std::string& sql, RowSink& sink) {
   }
 }
 
+bool ResultSetStore::StreamNativeSql(const std::string& sql, RowSink& sink) {
+  try {
+    StreamNative(sql, sink);
+    return true;
+  } catch (const host::DatabaseError& e) {
+    error_ = Reason(e.what());
+    return false;
+  }
+}
+
 ResultSet ResultSetStore::RunComponent(const std::string& sql) {
   ResultSetBuilder rows;
   StreamComponent(sql, rows);

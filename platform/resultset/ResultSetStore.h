@@ -57,6 +57,9 @@ class ResultSetStore : public host::IDatabase {
   // caller that only passes them on. False with the reason in m_error() when the statement fails; the rows
   // handed on before the failure stay handed on.
   bool StreamSql(const std::string& sql, RowSink& sink);
+  // StreamSql for one statement in the database's own SQL, sent unchanged: no translation from SQL Server's
+  // dialect, but the same checks of a read-only connection.
+  bool StreamNativeSql(const std::string& sql, RowSink& sink);
 
  protected:
   ResultSetStore() = default;
@@ -64,6 +67,9 @@ class ResultSetStore : public host::IDatabase {
 
   // Runs a component statement, handing its rows to sink; raises host::DatabaseError with the reason.
   virtual void StreamComponent(const std::string& sql, RowSink& sink) = 0;
+  // Runs one statement of the database's own SQL unchanged, handing its rows to sink; raises
+  // host::DatabaseError with the reason.
+  virtual void StreamNative(const std::string& sql, RowSink& sink) = 0;
   // A component statement's rows, all read.
   ResultSet RunComponent(const std::string& sql);
   // The statement with its database names resolved as the database knows them, as Execute hands it back;

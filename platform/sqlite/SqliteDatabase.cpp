@@ -273,6 +273,13 @@ void SqliteDatabase::StreamComponent(const std::string& sql, resultset::RowSink&
   RunStatement(db_, Prepared(statement.sql), statement.values, batch.variables, sink);
 }
 
+// SQLite's own statement as it stands, through the same prepared statements and read-only checks.
+void SqliteDatabase::StreamNative(const std::string& sqliteSql, resultset::RowSink& sink) {
+  RequireNoNul(sqliteSql);
+  if (adaptedLog_) adaptedLog_(sqliteSql);
+  RunStatement(db_, Prepared(sqliteSql), {}, {}, sink);
+}
+
 // The kept statement of the text, refused when it would write on a read-only connection.
 sqlite3_stmt* SqliteDatabase::Prepared(const std::string& sqliteSql) {
   std::string failure;

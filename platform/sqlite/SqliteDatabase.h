@@ -104,6 +104,7 @@ class SqliteDatabase : public resultset::ResultSetStore {
 
  private:
   void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
+  void StreamNative(const std::string& sqliteSql, resultset::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
   resultset::ResultSet QueryNative(const std::string& sqliteSql);
   sqlite3_stmt* Prepared(const std::string& sqliteSql);

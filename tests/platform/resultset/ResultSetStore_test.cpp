@@ -25,6 +25,7 @@ class ScriptedStore : public ResultSetStore {
     sink.Columns({"N"}, {""});
     sink.Row({int64_t{1}});
   }
+  void StreamNative(const std::string& sql, RowSink& sink) override { StreamComponent(sql, sink); }
   std::string ResolveNames(const std::string& sql) const override { return sql; }
 };
 
@@ -40,6 +41,11 @@ const Member kMembers[] = {
      [](ScriptedStore& db) {
        ResultSetBuilder rows;
        return db.StreamSql("SELECT 1", rows);
+     }},
+    {"StreamNativeSql", true,
+     [](ScriptedStore& db) {
+       ResultSetBuilder rows;
+       return db.StreamNativeSql("SELECT 1", rows);
      }},
     {"Execute", false,
      [](ScriptedStore& db) {
