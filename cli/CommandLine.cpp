@@ -130,7 +130,12 @@ Subcommand AddSqlCommand(CLI::App& app, CommonOptions& common) {
       "sql", "Run one statement through the report object's SQL pass-through and print its rows");
   AddDatabaseOptions(*command, common);
   auto request = std::make_shared<SqlRequest>();
-  command->add_option("SQL", request->sql, "The statement, in SQL Server's dialect or SQLite's")->required();
+  command
+      ->add_option("SQL", request->sql,
+                   "The statement, in SQL Server's dialect (the database's own with --native)")
+      ->required();
+  command->add_flag("--native", request->native,
+                    "Send the statement to the database unchanged, in its own SQL (SQLite's, the server's)");
   command->add_flag("--csv", request->csv, "Print CSV instead of an aligned table");
   command->add_flag("--write", request->writable, "Open the database for writing (read-only otherwise)");
   AddLocaleOption(*command, common);

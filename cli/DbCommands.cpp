@@ -9,8 +9,8 @@
 #include "cli/UserContext.h"
 #include "db/DB.h"
 #include "host/TextTable.h"
+#include "resultset/ResultSetStore.h"
 #include "runtime/Regional.h"
-#include "sqlite/ResultSetStore.h"
 
 namespace velmoric::cli {
 namespace {
@@ -52,7 +52,7 @@ std::string CellText(std::string text) {
 
 // The rows of the sql command, printed as they come under a header row of the field names: as CSV at
 // once, or as an aligned table once the last row has given the widths.
-class PrintedRows : public sqlite::RowSink {
+class PrintedRows : public resultset::RowSink {
  public:
   PrintedRows(std::ostream& out, bool csv) : out_(out), csv_(csv) {}
 
@@ -61,10 +61,10 @@ class PrintedRows : public sqlite::RowSink {
     if (!csv_) table_.emplace(true);
     Print(names);
   }
-  bool Row(std::vector<sqlite::SqlValue> row) override {
+  bool Row(std::vector<resultset::SqlValue> row) override {
     std::vector<std::string> cells;
     cells.reserve(row.size());
-    for (const sqlite::SqlValue& value : row) cells.push_back(sqlite::ValueText(value));
+    for (const resultset::SqlValue& value : row) cells.push_back(resultset::ValueText(value));
     Print(cells);
     return static_cast<bool>(out_);
   }
@@ -131,10 +131,12 @@ int RunProjectReport(const ProjectReportRequest& request, const Console& console
 int RunSqlCommand(const SqlRequest& request, const Console& console) {
   const auto db = OpenDatabaseFile(request.database, request.writable, &console.err);
   // Both hosts' database objects hand the rows on as they read them.
-  auto* store = dynamic_cast<sqlite::ResultSetStore*>(db.get());
+  auto* store = dynamic_cast<resultset::ResultSetStore*>(db.get());
   if (!store) throw std::logic_error("the database object cannot pass rows on as it reads them");
   PrintedRows rows(console.out, request.csv);
-  if (!store->StreamSql(request.sql, rows)) {
+  const bool ran =
+      request.native ? store->StreamNativeSql(request.sql, rows) : store->StreamSql(request.sql, rows);
+  if (!ran) {
     console.err << "velmoric: " << store->m_error() << '\n';
     if (!request.writable && RefusedAsReadOnly(store->m_error()))
       console.err << "velmoric: " << ReadOnlyRefusal() << '\n';

@@ -29,9 +29,11 @@ struct SqlRequest {
   std::string sql;
   bool csv = false;
   bool writable = false;  // the database is opened read-only unless asked
+  bool native = false;    // the statement is the database's own SQL, sent unchanged
 };
 
-// Runs the statement as the report object's pass-through runs it and prints its rows under a header row of
+// Runs the statement as the report object's pass-through runs it (native: as the database's own SQL,
+// unchanged, under the same read-only checks) and prints its rows under a header row of
 // the field names, as they are read: memory does not grow with the rows (an aligned table keeps them in a
 // temporary file until its widths are known). kFailed with the database's reason when it rejects the
 // statement; CSV rows printed before a failure stay printed.

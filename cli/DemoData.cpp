@@ -11,9 +11,9 @@
 #include "cli/DemoCatalog.h"
 #include "cli/DemoWriter.h"
 #include "cli/OutputFile.h"
+#include "process/TemporaryFile.h"
 #include "sqlite/Schema.h"
 #include "sqlite/SqliteWriter.h"
-#include "workbook/TemporaryFile.h"
 
 namespace velmoric::cli {
 namespace {
@@ -314,7 +314,7 @@ DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& optio
     throw UsageError(path + " already exists; use --force to replace it");
   }
   RequireOutputFile(path, "demo-db", replace);
-  workbook::TemporaryFile file(path);
+  process::TemporaryFile file(path);
   const DemoSummary summary = WriteDemo(file.Path().string(), options);
   file.Commit();
   return summary;

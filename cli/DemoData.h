@@ -42,7 +42,7 @@ DemoSummary WriteDemoRows(DemoWriter& db, const DemoOptions& options);
 
 // Writes a new database file at path. Raises UsageError for an existing file unless replace is true, and
 // always for a name that RequireOutputFile refuses. The file is built under a temporary name beside it
-// (workbook::TemporaryFile) and renamed at the end, so a failure (std::runtime_error) leaves no half-made
+// (process::TemporaryFile) and renamed at the end, so a failure (std::runtime_error) leaves no half-made
 // file and an existing one untouched.
 DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& options, bool replace);
 

@@ -10,7 +10,7 @@
 // spliced into statement text.
 namespace velmoric::cli {
 
-using SqlValue = sqlite::SqlValue;
+using SqlValue = resultset::SqlValue;
 
 class DemoWriter {
  public:

@@ -7,7 +7,7 @@
 
 #include "cli/TableOutput.h"
 #include "runtime/Utf16.h"
-#include "sqlite/ResultSet.h"
+#include "resultset/ResultSet.h"
 
 namespace velmoric::cli {
 namespace {
@@ -27,7 +27,7 @@ enum Column : size_t {
 };
 
 // A value of any kind as a number; nothing for NULL or a text that is none.
-std::optional<double> NumberOf(const sqlite::SqlValue& value) {
+std::optional<double> NumberOf(const resultset::SqlValue& value) {
   if (const auto* whole = std::get_if<int64_t>(&value)) return static_cast<double>(*whole);
   if (const auto* real = std::get_if<double>(&value)) return *real;
   if (const auto* text = std::get_if<std::string>(&value)) {
@@ -56,11 +56,11 @@ std::string Utf8(const std::string& text) {
 }
 
 // A cell's text: numbers as NumberText, texts as UTF-8, NULL as "".
-std::string CellText(const sqlite::SqlValue& value, char decimalMark) {
+std::string CellText(const resultset::SqlValue& value, char decimalMark) {
   if (std::holds_alternative<std::monostate>(value)) return "";
   if (std::holds_alternative<int64_t>(value) || std::holds_alternative<double>(value))
     return NumberText(*NumberOf(value), decimalMark);
-  return Utf8(sqlite::ValueText(value));
+  return Utf8(resultset::ValueText(value));
 }
 
 std::string JsonString(const std::string& text) {
@@ -82,14 +82,14 @@ std::string JsonString(const std::string& text) {
 }
 
 // A number stays a JSON number; a text stays a string, so that "0101" keeps its zero.
-std::string JsonValue(const sqlite::SqlValue& value) {
+std::string JsonValue(const resultset::SqlValue& value) {
   if (std::holds_alternative<std::monostate>(value)) return "null";
   if (std::holds_alternative<int64_t>(value) || std::holds_alternative<double>(value))
     return NumberText(*NumberOf(value), '.');
-  return JsonString(sqlite::ValueText(value));
+  return JsonString(resultset::ValueText(value));
 }
 
-std::string DateText(int16_t year, int16_t month, const sqlite::SqlValue& day) {
+std::string DateText(int16_t year, int16_t month, const resultset::SqlValue& day) {
   const double number = NumberOf(day).value_or(0);
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", year, month, static_cast<int>(std::lround(number)));
@@ -129,7 +129,7 @@ void HourRowsWriter::Columns(std::vector<std::string> /*names*/, std::vector<std
   Begin();
 }
 
-bool HourRowsWriter::Row(std::vector<sqlite::SqlValue> row) {
+bool HourRowsWriter::Row(std::vector<resultset::SqlValue> row) {
   Begin();
   row.resize(kColumns);
   const bool billable = NumberOf(row[kBillable]).value_or(0) != 0;

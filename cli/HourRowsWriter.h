@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlite/RowSink.h"
+#include "resultset/RowSink.h"
 
 // The rows of `velmoric hours` as other programs read them: CSV, CSV for a spreadsheet with decimal commas,
 // a JSON array or JSON lines. Each row is written as it comes; nothing is kept.
@@ -27,12 +27,12 @@ std::vector<std::string> HourRowsFieldNames(int16_t grouping);
 // Takes the rows of the hours export statement (see HoursQueries::HourRowsStatement) and writes one line or
 // object per row to out. Texts that are no UTF-8 have their bad bytes replaced by U+FFFD; numbers are
 // written with at most 10 decimals and no trailing zeros.
-class HourRowsWriter : public sqlite::RowSink {
+class HourRowsWriter : public resultset::RowSink {
  public:
   HourRowsWriter(std::ostream& out, DataFormat format, int16_t grouping, int16_t year, int16_t month);
 
   void Columns(std::vector<std::string> names, std::vector<std::string> declaredTypes) override;
-  bool Row(std::vector<sqlite::SqlValue> row) override;
+  bool Row(std::vector<resultset::SqlValue> row) override;
   // Writes what the format needs after the last row (the JSON array's end); the header alone when no row
   // came.
   void Finish();

@@ -8,9 +8,9 @@
 #include "cli/HourRowsWriter.h"
 #include "cli/OutputFile.h"
 #include "report/HourRows.h"
-#include "sqlite/ResultSetStore.h"
+#include "resultset/ResultSetStore.h"
 #include "sqlite/SqlTokens.h"
-#include "workbook/TemporaryFile.h"
+#include "process/TemporaryFile.h"
 
 namespace velmoric::cli {
 namespace {
@@ -43,7 +43,7 @@ void CheckOutput(const HoursRequest& request) {
 }
 
 // Runs the statement into out; false with the reason on standard error when the database refuses it.
-bool Stream(sqlite::ResultSetStore& store, const report::HourRowsQuery& query, DataFormat format,
+bool Stream(resultset::ResultSetStore& store, const report::HourRowsQuery& query, DataFormat format,
             std::ostream& out, const Console& console, uint64_t& rows) {
   HourRowsWriter writer(out, format, query.grouping, query.year, query.month);
   if (!store.StreamSql(query.sql, writer)) {
@@ -78,7 +78,7 @@ int RunHours(const HoursRequest& request, const Console& console) {
   CheckOutput(request);
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
   RequireTables(*database, request.database.path, ReportTables(GroupingField(params)));
-  auto* store = dynamic_cast<sqlite::ResultSetStore*>(database.get());
+  auto* store = dynamic_cast<resultset::ResultSetStore*>(database.get());
   if (!store) throw std::logic_error("the database object cannot pass rows on as it reads them");
   const report::HourRowsQuery query = report::HourRowsQueryOf(params);
 
@@ -86,7 +86,7 @@ int RunHours(const HoursRequest& request, const Console& console) {
   if (request.output == kStandardOutput) {
     if (!Stream(*store, query, *format, console.out, console, rows)) return kFailed;
   } else {
-    workbook::TemporaryFile file(request.output);
+    process::TemporaryFile file(request.output);
     std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
     if (!out) throw std::runtime_error("-o: cannot write " + file.Path().string());
     if (!Stream(*store, query, *format, out, console, rows)) return kFailed;

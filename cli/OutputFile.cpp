@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "cli/Console.h"
-#include "workbook/TemporaryFile.h"
+#include "process/TemporaryFile.h"
 
 namespace velmoric::cli {
 
@@ -63,7 +63,7 @@ void RequireOutputLocation(const std::string& path, const std::string& what) {
 
 void RequireOutputFile(const std::string& path, const std::string& what, bool replaceProtected) {
   RequireOutputLocation(path, what);
-  const fs::path target = workbook::FollowSymlinks(path);
+  const fs::path target = process::FollowSymlinks(path);
   const std::string leadsTo = target == fs::path(path) ? "" : " (the link leads to " + target.string() + ")";
   std::error_code error;
   const fs::file_status status = fs::symlink_status(target, error);
@@ -72,7 +72,7 @@ void RequireOutputFile(const std::string& path, const std::string& what, bool re
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
   RequireWritableFolder(folder, what, leadsTo);
   const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
-  const std::string temporary = workbook::LongestTemporaryName(target);
+  const std::string temporary = process::LongestTemporaryName(target);
   if (longest > 0 && temporary.size() > static_cast<std::size_t>(longest)) {
     throw UsageError(what + ": the name " + target.filename().string() + " is too long: the temporary file " +
                      "it is written under would have more than " + std::to_string(longest) + " characters");
@@ -89,7 +89,7 @@ void RequireOutputFile(const std::string& path, const std::string& what, bool re
 }
 
 void RequireTemporaryFolder(const std::string& what) {
-  RequireWritableFolder(workbook::TemporaryFolder(), what + ": the temporary folder (TMPDIR)");
+  RequireWritableFolder(process::TemporaryFolder(), what + ": the temporary folder (TMPDIR)");
 }
 
 OutputPlace OutputPlace::OfFile(const std::string& path) {
@@ -103,7 +103,7 @@ OutputPlace OutputPlace::OfFile(const std::string& path) {
     return place;
   }
   std::error_code error;
-  const fs::path absolute = fs::absolute(workbook::FollowSymlinks(path), error);
+  const fs::path absolute = fs::absolute(process::FollowSymlinks(path), error);
   if (!error) place.path_ = fs::weakly_canonical(absolute, error).string();
   if (error) place.path_ = path;
   return place;

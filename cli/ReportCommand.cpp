@@ -13,7 +13,6 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/Interrupts.h"
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
 #include "cli/SelectionWatch.h"
@@ -23,11 +22,12 @@
 #include "console/ConsoleUi.h"
 #include "host/PlatformUi.h"
 #include "odbc/OdbcDatabase.h"
+#include "process/Interrupts.h"
+#include "process/TemporaryFile.h"
 #include "report/MainClass.h"
 #include "sqlite/SqlTokens.h"
 #include "sqlite/SqliteDatabase.h"
 #include "workbook/MemoryWorkbook.h"
-#include "workbook/TemporaryFile.h"
 #include "workbook/XlsxFile.h"
 
 namespace velmoric::cli {
@@ -134,7 +134,7 @@ std::string SaveTrail(const workbook::Workbook& book, const std::string& output,
     return output;
   }
   std::error_code error;
-  if (!fs::exists(workbook::FollowSymlinks(output), error) && Save(book, output, console, progress, false))
+  if (!fs::exists(process::FollowSymlinks(output), error) && Save(book, output, console, progress, false))
     return output;
   const std::string failed = FailedWorkbookPath(output);
   Save(book, failed, console, progress);
@@ -230,7 +230,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   CheckOutputs(request);
   // A progress reader that goes away ends the progress, not the report; a workbook that cannot reach
   // standard output is a failure with a message.
-  WritesToClosedPipesFail();
+  process::WritesToClosedPipesFail();
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
   RequireTables(*database, request.database.path, ReportTables(GroupingField(params)));
 

@@ -80,8 +80,8 @@ std::vector<std::string> ExistingTables(odbc::OdbcDatabase& db) {
   std::vector<std::string> existing;
   for (const PgSchema::Table& table : PgSchema::Tables()) {
     const std::string name = PgSchema::QualifiedName(table, db.Schemas());
-    const sqlite::ResultSet found = db.QueryNative("SELECT to_regclass('" + name + "') IS NOT NULL");
-    if (found.Rows() == 1 && sqlite::ValueText(found.Cell(1, 0)) == "1") existing.push_back(name);
+    const resultset::ResultSet found = db.QueryNative("SELECT to_regclass('" + name + "') IS NOT NULL");
+    if (found.Rows() == 1 && resultset::ValueText(found.Cell(1, 0)) == "1") existing.push_back(name);
   }
   return existing;
 }

@@ -5,12 +5,12 @@
 #include <new>
 
 #include "cli/CommandLine.h"
-#include "cli/Interrupts.h"
-#include "console/ConsoleProgress.h"
+#include "process/Interrupts.h"
+#include "process/Terminal.h"
 
 int main(int argc, char** argv) {
-  velmoric::cli::RemoveTemporaryFilesOnInterrupt();
-  const velmoric::cli::Console console{std::cout, std::cerr, velmoric::console::StandardErrorIsTerminal()};
+  velmoric::process::RemoveTemporaryFilesOnInterrupt();
+  const velmoric::cli::Console console{std::cout, std::cerr, velmoric::process::StandardErrorIsTerminal()};
   int code = velmoric::cli::kFailed;
   try {
     code = velmoric::cli::RunCommandLine(argc, argv, console);

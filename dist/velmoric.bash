@@ -13,7 +13,7 @@ _velmoric_options() {
       ;;
     client-name) echo "$database" ;;
     project-report) echo "$database --from --to --format --csv --locale" ;;
-    sql) echo "$database --csv --write --locale" ;;
+    sql) echo "$database --csv --write --native --locale" ;;
     hours)
       echo "$database --params --year --month --employees --activities --activity-types --customer-from"
       echo "--customer-to --order-from --order-to --group --all-together --include-type5"

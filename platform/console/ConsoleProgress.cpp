@@ -1,14 +1,12 @@
 #include "console/ConsoleProgress.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <optional>
 
+#include "process/Terminal.h"
 #include "runtime/Conversions.h"
 
 namespace velmoric::console {
@@ -42,19 +40,9 @@ std::string FirstCharacters(const std::string& text, size_t count) {
 
 }  // namespace
 
-int TerminalColumns() {
-  winsize size{};
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
-}
-
-bool StandardErrorIsTerminal() {
-  return isatty(STDERR_FILENO) == 1;
-}
-
 ProgressStyle StyleForStandardError(bool quiet) {
   if (quiet) return ProgressStyle::Quiet;
-  return StandardErrorIsTerminal() ? ProgressStyle::Bar : ProgressStyle::Lines;
+  return process::StandardErrorIsTerminal() ? ProgressStyle::Bar : ProgressStyle::Lines;
 }
 
 ConsoleProgress::ConsoleProgress(std::ostream& out, ProgressStyle style, int barWidth, int columns)
@@ -103,7 +91,7 @@ void ConsoleProgress::Finish() {
 void ConsoleProgress::DrawBar() {
   const int shown = std::max(percent_, 0);
   // The last column stays free: writing into it makes some terminals wrap.
-  const int room = std::max((columns_ > 0 ? columns_ : TerminalColumns()) - 1, 4);
+  const int room = std::max((columns_ > 0 ? columns_ : process::TerminalColumns()) - 1, 4);
   char figure[16];
   std::snprintf(figure, sizeof figure, "%3d%%", shown);
   // "[" bar "] " and the figure; the bar gives way to at least a dozen characters of status first.

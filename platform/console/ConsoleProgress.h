@@ -17,10 +17,6 @@ enum class ProgressStyle { Bar, Lines, Quiet };
 
 // The style that suits standard error of this process: Bar on a terminal, Lines otherwise, Quiet on request.
 ProgressStyle StyleForStandardError(bool quiet);
-bool StandardErrorIsTerminal();
-
-// The width of the terminal standard error writes to; 80 when it is no terminal or does not tell.
-int TerminalColumns();
 
 class ConsoleProgress : public host::IProgressSink {
  public:

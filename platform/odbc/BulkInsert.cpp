@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "odbc/OdbcDatabase.h"
-#include "sqlite/ResultSet.h"
+#include "resultset/ResultSet.h"
 #include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
@@ -31,7 +31,7 @@ void AppendQuoted(std::string& array, const std::string& text) {
   array += '"';
 }
 
-void AppendBlob(std::string& array, const sqlite::Blob& blob) {
+void AppendBlob(std::string& array, const resultset::Blob& blob) {
   static const char hex[] = "0123456789abcdef";
   array += "\"\\\\x";
   for (const char byte : blob.bytes) {
@@ -43,7 +43,7 @@ void AppendBlob(std::string& array, const sqlite::Blob& blob) {
 
 }  // namespace
 
-void AppendArrayElement(std::string& array, const sqlite::SqlValue& value) {
+void AppendArrayElement(std::string& array, const resultset::SqlValue& value) {
   if (const auto* whole = std::get_if<int64_t>(&value)) {
     char digits[24];
     array.append(digits, std::to_chars(digits, digits + sizeof digits, *whole).ptr);
@@ -53,7 +53,7 @@ void AppendArrayElement(std::string& array, const sqlite::SqlValue& value) {
     if (text->find('\0') != std::string::npos)
       throw std::invalid_argument("a text with a NUL character cannot be stored on the server");
     AppendQuoted(array, *text);
-  } else if (const auto* blob = std::get_if<sqlite::Blob>(&value)) {
+  } else if (const auto* blob = std::get_if<resultset::Blob>(&value)) {
     AppendBlob(array, *blob);
   } else {
     array += "NULL";
@@ -77,7 +77,7 @@ std::string BulkInsert::Statement(const std::vector<std::string>& columns) {
     names += (names.empty() ? "" : ", ") + column;
     list += std::string(list.empty() ? "" : ", ") + "'" + sqlite::LowerAscii(column) + "'";
   }
-  const sqlite::ResultSet types =
+  const resultset::ResultSet types =
       database_.QueryNative("SELECT format_type(a.atttypid, a.atttypmod) FROM unnest(ARRAY[" + list +
                             "]) WITH ORDINALITY AS c(name, n) JOIN pg_attribute a ON a.attrelid = '" +
                             table_ + "'::regclass AND a.attname = c.name ORDER BY c.n");
@@ -85,11 +85,11 @@ std::string BulkInsert::Statement(const std::vector<std::string>& columns) {
     throw std::logic_error("not the columns of " + table_ + ": " + names);
   std::string arrays;
   for (std::size_t i = 0; i < columns.size(); ++i)
-    arrays += (i ? ", ?::" : "?::") + sqlite::ValueText(types.Cell(static_cast<int32_t>(i + 1), 0)) + "[]";
+    arrays += (i ? ", ?::" : "?::") + resultset::ValueText(types.Cell(static_cast<int32_t>(i + 1), 0)) + "[]";
   return "INSERT INTO " + table_ + " (" + names + ") SELECT * FROM unnest(" + arrays + ")";
 }
 
-void BulkInsert::Row(const std::vector<sqlite::SqlValue>& values) {
+void BulkInsert::Row(const std::vector<resultset::SqlValue>& values) {
   if (values.size() != arrays_.size())
     throw std::logic_error("a row for " + table_ + " with " + std::to_string(values.size()) + " values");
   for (std::size_t i = 0; i < values.size(); ++i) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "odbc/OdbcHandles.h"
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 namespace velmoric::odbc {
 
@@ -28,7 +28,7 @@ class BulkInsert {
   BulkInsert(const BulkInsert&) = delete;
   BulkInsert& operator=(const BulkInsert&) = delete;
 
-  void Row(const std::vector<sqlite::SqlValue>& values);
+  void Row(const std::vector<resultset::SqlValue>& values);
   void Flush();
 
  private:
@@ -48,6 +48,6 @@ class BulkInsert {
 // NULL unquoted, numbers in digits (reals in the fewest that give the same double; NaN, Infinity and
 // -Infinity by name), texts in double quotes with quotes and backslashes escaped, a blob as a quoted bytea
 // in hex. Raises std::invalid_argument for a text with a NUL character, which PostgreSQL cannot hold.
-void AppendArrayElement(std::string& array, const sqlite::SqlValue& value);
+void AppendArrayElement(std::string& array, const resultset::SqlValue& value);
 
 }  // namespace velmoric::odbc

@@ -6,20 +6,21 @@
 #include "odbc/ResultReader.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
+#include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
 
-using sqlite::kNotCapable;
-using sqlite::kProviderError;
-using sqlite::kSchemaTables;
+using resultset::kNotCapable;
+using resultset::kProviderError;
+using resultset::kSchemaTables;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
 
 // The ODBC table list under the names the embedded host gives its columns.
-sqlite::ResultSet TableList(const sqlite::ResultSet& odbc) {
-  sqlite::ResultSet list({"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}, {"", "", "", ""});
+resultset::ResultSet TableList(const resultset::ResultSet& odbc) {
+  resultset::ResultSet list({"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE"}, {"", "", "", ""});
   for (int32_t row = 1; row <= odbc.Rows(); ++row) {
-    std::vector<sqlite::SqlValue> values;
+    std::vector<resultset::SqlValue> values;
     for (std::size_t column = 0; column < 4 && column < odbc.Columns(); ++column)
       values.push_back(odbc.Cell(row, column));
     values.resize(4);
@@ -132,13 +133,13 @@ std::string OdbcDatabase::Adapt(const std::string& sql) const {
 
 // Runs the server's text and reads its result. After a failure inside a read-only transaction the
 // transaction is ended, so that the next statement does not meet an aborted one.
-sqlite::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
-  sqlite::ResultSetBuilder rows;
+resultset::ResultSet OdbcDatabase::Run(const std::string& nativeSql) {
+  resultset::ResultSetBuilder rows;
   Run(nativeSql, rows);
   return rows.Take();
 }
 
-void OdbcDatabase::Run(const std::string& nativeSql, sqlite::RowSink& sink) {
+void OdbcDatabase::Run(const std::string& nativeSql, resultset::RowSink& sink) {
   if (adaptedLog_) adaptedLog_(nativeSql);
   std::basic_string<SQLWCHAR> wide = Wide(nativeSql);
   try {
@@ -151,8 +152,17 @@ void OdbcDatabase::Run(const std::string& nativeSql, sqlite::RowSink& sink) {
   }
 }
 
-void OdbcDatabase::StreamComponent(const std::string& sql, sqlite::RowSink& sink) {
-  const std::string adapted = Adapt(sql);
+// A statement the adaptation cannot translate is a database failure of the dialect kind; the driver's
+// failures are database failures already (OdbcError).
+void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
+  try {
+    RunAdapted(Adapt(sql), sink);
+  } catch (const sqlite::DialectError& e) {
+    throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
+  }
+}
+
+void OdbcDatabase::RunAdapted(const std::string& adapted, resultset::RowSink& sink) {
   if (!prepared_) return Run(adapted, sink);
   try {
     Run(prepared_->Executable(adapted), sink);
@@ -167,16 +177,24 @@ void OdbcDatabase::StreamComponent(const std::string& sql, sqlite::RowSink& sink
   }
 }
 
+void OdbcDatabase::StreamNative(const std::string& sql, resultset::RowSink& sink) {
+  Run(sql, sink);
+}
+
 void OdbcDatabase::ExecNative(const std::string& sql) {
   Run(sql);
 }
 
-sqlite::ResultSet OdbcDatabase::QueryNative(const std::string& sql) {
+resultset::ResultSet OdbcDatabase::QueryNative(const std::string& sql) {
   return Run(sql);
 }
 
 std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
-  return ResolveDatabaseNames(sql, dialect_, schemas_);
+  try {
+    return ResolveDatabaseNames(sql, dialect_, schemas_);
+  } catch (const sqlite::DialectError& e) {
+    throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
+  }
 }
 
 std::string OdbcDatabase::Reason(const std::string& what) const {

@@ -13,8 +13,8 @@
 #include "odbc/OdbcHandles.h"
 #include "odbc/PreparedStatements.h"
 #include "odbc/ServerDialect.h"
-#include "sqlite/ResultSet.h"
-#include "sqlite/ResultSetStore.h"
+#include "resultset/ResultSet.h"
+#include "resultset/ResultSetStore.h"
 
 // The host's database object over one ODBC connection to a server database. The component's statements
 // reach the driver as the server's dialect wants them (see ServerDialect); results are read into memory
@@ -38,14 +38,15 @@ struct ConnectionOptions {
 
 // The connection could not be made: the server is unreachable or refused the login. The text names the
 // server and gives the driver's reason, never the password.
-class ConnectError : public std::runtime_error {
+class ConnectError : public host::DatabaseError {
  public:
-  explicit ConnectError(const std::string& message) : std::runtime_error(message) {}
+  explicit ConnectError(const std::string& message)
+      : host::DatabaseError(host::DatabaseErrorKind::Connection, message) {}
 };
 
 // Failures: an operation with a Boolean result returns false and leaves the driver's diagnostics in
 // m_error(); one without raises a runtime::Error carrying them, or naming the set that is not open.
-class OdbcDatabase : public sqlite::ResultSetStore {
+class OdbcDatabase : public resultset::ResultSetStore {
  public:
   // Raises ConnectError.
   explicit OdbcDatabase(const ConnectionOptions& options);
@@ -53,7 +54,7 @@ class OdbcDatabase : public sqlite::ResultSetStore {
   OdbcDatabase(const OdbcDatabase&) = delete;
   OdbcDatabase& operator=(const OdbcDatabase&) = delete;
 
-  // host::IDatabase, as the embedded host offers it (the result sets: see sqlite::ResultSetStore):
+  // host::IDatabase, as the embedded host offers it (the result sets: see resultset::ResultSetStore):
   // getFieldInfo's DataType is the driver's type name; schemaInfo(20) lists the tables and views
   // (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE); Execute hands back sql with each prefix resolved.
   std::string schemaInfo(int32_t kind) override;
@@ -72,7 +73,7 @@ class OdbcDatabase : public sqlite::ResultSetStore {
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
   // The server's own query, unchanged, all its rows.
-  sqlite::ResultSet QueryNative(const std::string& sql);
+  resultset::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.
   Handle NewStatement() const;
   // Writable connections only: make the work since the last commit permanent, or undo it.
@@ -81,10 +82,14 @@ class OdbcDatabase : public sqlite::ResultSetStore {
   void Rollback();
 
  private:
-  sqlite::ResultSet Run(const std::string& nativeSql);
-  void Run(const std::string& nativeSql, sqlite::RowSink& sink);
+  resultset::ResultSet Run(const std::string& nativeSql);
+  void Run(const std::string& nativeSql, resultset::RowSink& sink);
   // A component statement: adapted, and on PostgreSQL run through a prepared statement of its shape.
-  void StreamComponent(const std::string& sql, sqlite::RowSink& sink) override;
+  void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
+  // An adapted statement, on PostgreSQL through a prepared statement of its shape.
+  void RunAdapted(const std::string& adapted, resultset::RowSink& sink);
+  // The server's own statement, unchanged, in the connection's transaction (read-only unless writable).
+  void StreamNative(const std::string& sql, resultset::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
   // The driver's message, never with the password in it.
   std::string Reason(const std::string& what) const override;

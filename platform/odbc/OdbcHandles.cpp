@@ -25,6 +25,14 @@ std::string Narrow(const SQLWCHAR* text, std::size_t length) {
   return runtime::ToUtf8(units);
 }
 
+host::DatabaseErrorKind KindOfState(const std::string& state) {
+  const std::string type = state.substr(0, 2);
+  if (type == "08") return host::DatabaseErrorKind::Connection;
+  if (type == "28" || state == "42501") return host::DatabaseErrorKind::Access;
+  if (type == "22") return host::DatabaseErrorKind::Conversion;
+  return host::DatabaseErrorKind::Statement;
+}
+
 std::string Diagnostics(SQLSMALLINT handleType, SQLHANDLE handle) {
   std::string text;
   for (SQLSMALLINT record = 1;; ++record) {

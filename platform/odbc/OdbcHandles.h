@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/DatabaseError.h"
+
 // The ODBC call layer: owned handles, the UTF-8 <-> UTF-16 texts of the wide (W) functions, and the
 // driver's diagnostic records as the reason of a failure.
 namespace velmoric::odbc {
@@ -49,11 +51,15 @@ class Handle {
   SQLHANDLE handle_ = SQL_NULL_HANDLE;
 };
 
+// The kind of failure an SQLSTATE's class names: 08 the connection, 28 and 42501 the rights, 22 a value
+// that does not convert, any other the statement.
+host::DatabaseErrorKind KindOfState(const std::string& state);
+
 // A failed ODBC call; the text is the driver's diagnostics.
-class OdbcError : public std::runtime_error {
+class OdbcError : public host::DatabaseError {
  public:
   OdbcError(const std::string& message, std::string state)
-      : std::runtime_error(message), state_(std::move(state)) {}
+      : host::DatabaseError(KindOfState(state), message), state_(std::move(state)) {}
   const std::string& State() const { return state_; }
 
  private:

@@ -41,7 +41,7 @@ ColumnKind KindOf(SQLSMALLINT sqlType) {
   }
 }
 
-sqlite::SqlValue DecimalValue(std::string_view text) {
+resultset::SqlValue DecimalValue(std::string_view text) {
   const std::string_view trimmed = text.substr(0, text.find_last_not_of(' ') + 1);
   int64_t whole = 0;
   const char* end = trimmed.data() + trimmed.size();

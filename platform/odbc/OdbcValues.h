@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 // How a server's column values become the values the host's result sets hold, so that a server database
 // gives the same texts as the embedded one: whole numbers as whole numbers, other numbers as doubles
@@ -21,7 +21,7 @@ ColumnKind KindOf(SQLSMALLINT sqlType);
 
 // A NUMERIC or DECIMAL value as the driver writes it ("-12.50", "7"): a whole number when it has no
 // fraction and fits 64 bits, else a double. Text that is not a finite number ("NaN") stays text.
-sqlite::SqlValue DecimalValue(std::string_view text);
+resultset::SqlValue DecimalValue(std::string_view text);
 
 // "YYYY-MM-DD".
 std::string DateText(const SQL_DATE_STRUCT& date);

@@ -37,7 +37,7 @@ std::string PreparedStatements::Executable(const std::string& postgresSql) {
     entries_.splice(entries_.begin(), entries_, found);
   }
   std::string values;
-  for (const sqlite::SqlValue& value : shape.values)
+  for (const resultset::SqlValue& value : shape.values)
     values += (values.empty() ? "" : ", ") + postgres::PostgresLiteral(value);
   return "EXECUTE " + entries_.front().name + " (" + values + ")";
 }

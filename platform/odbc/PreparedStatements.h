@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 // Planning one of the report's statements costs PostgreSQL far more than running it: each has some 60
 // subqueries, and a report sends a thousand of them that differ only in the values they compare. Such a
@@ -17,8 +17,8 @@
 namespace velmoric::odbc {
 
 struct PostgresShape {
-  std::string sql;                       // PostgreSQL text with $1, $2, ... for the values taken out
-  std::vector<sqlite::SqlValue> values;  // the value of $k at index k - 1
+  std::string sql;                          // PostgreSQL text with $1, $2, ... for the values taken out
+  std::vector<resultset::SqlValue> values;  // the value of $k at index k - 1
 };
 
 // Takes out the whole-number and string literals compared in the WHERE, ON and HAVING clauses of a SELECT

@@ -71,7 +71,7 @@ bool ReadFixed(const Handle& statement, SQLUSMALLINT column, SQLSMALLINT cType, 
   return indicator != SQL_NULL_DATA;
 }
 
-sqlite::SqlValue ReadValue(const Handle& statement, SQLUSMALLINT column, ColumnKind kind) {
+resultset::SqlValue ReadValue(const Handle& statement, SQLUSMALLINT column, ColumnKind kind) {
   switch (kind) {
     case ColumnKind::Whole: {
       SQLBIGINT value = 0;
@@ -106,7 +106,7 @@ sqlite::SqlValue ReadValue(const Handle& statement, SQLUSMALLINT column, ColumnK
     case ColumnKind::Bytes: {
       std::string bytes;
       if (!ReadPieces(statement, column, SQL_C_BINARY, bytes)) return std::monostate{};
-      return sqlite::Blob{bytes};
+      return resultset::Blob{bytes};
     }
     case ColumnKind::Text:
       break;
@@ -124,13 +124,13 @@ struct CloseOnExit {
 
 }  // namespace
 
-sqlite::ResultSet ReadResult(const Handle& statement) {
-  sqlite::ResultSetBuilder rows;
+resultset::ResultSet ReadResult(const Handle& statement) {
+  resultset::ResultSetBuilder rows;
   ReadResult(statement, rows);
   return rows.Take();
 }
 
-void ReadResult(const Handle& statement, sqlite::RowSink& sink) {
+void ReadResult(const Handle& statement, resultset::RowSink& sink) {
   CloseOnExit close{statement};
   SQLSMALLINT count = 0;
   statement.Check(SQLNumResultCols(statement.get(), &count), "");
@@ -152,7 +152,7 @@ void ReadResult(const Handle& statement, sqlite::RowSink& sink) {
     const SQLRETURN rc = SQLFetch(statement.get());
     if (rc == SQL_NO_DATA) break;
     statement.Check(rc, "");
-    std::vector<sqlite::SqlValue> row;
+    std::vector<resultset::SqlValue> row;
     row.reserve(columns.size());
     for (std::size_t c = 0; c < columns.size(); ++c)
       row.push_back(ReadValue(statement, static_cast<SQLUSMALLINT>(c + 1), columns[c].kind));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "odbc/OdbcHandles.h"
-#include "sqlite/ResultSet.h"
+#include "resultset/ResultSet.h"
 
 // Reads what an executed statement gives into a result set held in memory, as the embedded host holds its
 // results, so that both hosts write the same texts.
@@ -11,8 +11,8 @@ namespace velmoric::odbc {
 // all its rows read. A statement without any result gives a set without columns. The column type names are
 // the driver's (SQL_DESC_TYPE_NAME). Raises OdbcError with the driver's diagnostics. The statement's cursor
 // is closed afterwards.
-sqlite::ResultSet ReadResult(const Handle& statement);
+resultset::ResultSet ReadResult(const Handle& statement);
 // The same, handing the rows to sink as they are fetched instead of keeping them.
-void ReadResult(const Handle& statement, sqlite::RowSink& sink);
+void ReadResult(const Handle& statement, resultset::RowSink& sink);
 
 }  // namespace velmoric::odbc

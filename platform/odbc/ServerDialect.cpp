@@ -1,5 +1,7 @@
 #include "odbc/ServerDialect.h"
 
+#include "host/DatabaseError.h"
+
 #include "postgres/PostgresDialect.h"
 #include "sqlite/SqlTokens.h"
 
@@ -20,7 +22,8 @@ std::string SchemaQualified(std::string_view sql, const SchemaMap& schemas) {
     }
     const auto schema = schemas.find(sqlite::LowerAscii(tokens[i].text));
     if (schema == schemas.end())
-      throw std::runtime_error("Unknown database \"" + std::string(tokens[i].text) + "\".");
+      throw host::DatabaseError(host::DatabaseErrorKind::Dialect,
+                                "Unknown database \"" + std::string(tokens[i].text) + "\".");
     out += schema->second + ".";
     i += 2;
   }

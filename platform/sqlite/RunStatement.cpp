@@ -70,7 +70,7 @@ SqlValue ColumnValue(sqlite3* db, sqlite3_stmt* statement, int column) {
   }
 }
 
-void NameColumns(sqlite3_stmt* statement, RowSink& sink) {
+void NameColumns(sqlite3_stmt* statement, resultset::RowSink& sink) {
   const int columns = sqlite3_column_count(statement);
   std::vector<std::string> names;
   std::vector<std::string> types;
@@ -94,15 +94,15 @@ struct ResetOnExit {
 
 }  // namespace
 
-ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                       const std::map<std::string, SqlValue>& variables) {
-  ResultSetBuilder rows;
+resultset::ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
+                                  const std::map<std::string, SqlValue>& variables) {
+  resultset::ResultSetBuilder rows;
   RunStatement(db, statement, numbered, variables, rows);
   return rows.Take();
 }
 
 void RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                  const std::map<std::string, SqlValue>& variables, RowSink& sink) {
+                  const std::map<std::string, SqlValue>& variables, resultset::RowSink& sink) {
   ResetOnExit reset{statement};
   const int count = sqlite3_bind_parameter_count(statement);
   for (int i = 1; i <= count; ++i)

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "sqlite/ResultSet.h"
-#include "sqlite/RowSink.h"
+#include "host/DatabaseError.h"
+#include "resultset/ResultSet.h"
+#include "resultset/RowSink.h"
 #include "sqlite/SqlValue.h"
 
 struct sqlite3;
@@ -16,9 +17,10 @@ namespace velmoric::sqlite {
 
 // A statement that SQLite refused or that failed while it ran; the message is SQLite's (or says which
 // parameter had no value).
-class StatementError : public std::runtime_error {
+class StatementError : public host::DatabaseError {
  public:
-  explicit StatementError(const std::string& message) : std::runtime_error(message) {}
+  explicit StatementError(const std::string& message)
+      : host::DatabaseError(host::DatabaseErrorKind::Statement, message) {}
 };
 
 // Binds value to the parameter at index (from 1) of the prepared statement; StatementError when SQLite
@@ -28,10 +30,10 @@ void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& 
 // Binds the values (?k takes numbered[k - 1], @name the batch variable of that name in lower case), runs the
 // prepared statement to its end and gives all its rows. A parameter without a value is an error, never a
 // silent NULL. The statement is reset afterwards, so that it can be cached.
-ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                       const std::map<std::string, SqlValue>& variables);
+resultset::ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
+                                  const std::map<std::string, SqlValue>& variables);
 // The same, handing the rows to sink as they are read instead of keeping them.
 void RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                  const std::map<std::string, SqlValue>& variables, RowSink& sink);
+                  const std::map<std::string, SqlValue>& variables, resultset::RowSink& sink);
 
 }  // namespace velmoric::sqlite

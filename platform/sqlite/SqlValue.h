@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <variant>
+#include "resultset/SqlValue.h"
 
+// The values SQLite binds and reads are the result sets' own.
 namespace velmoric::sqlite {
 
-// Bytes of a BLOB value, kept apart from text.
-struct Blob {
-  std::string bytes;
-  bool operator==(const Blob&) const = default;
-};
-
-// One value as SQLite stores it: NULL, a whole number, a real number, text or bytes.
-using SqlValue = std::variant<std::monostate, int64_t, double, std::string, Blob>;
+using resultset::Blob;
+using resultset::SqlValue;
 
 }  // namespace velmoric::sqlite

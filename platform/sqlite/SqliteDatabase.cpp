@@ -6,13 +6,14 @@
 #include <thread>
 
 #include "host/SqlLiteral.h"
+#include "resultset/ResultSet.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
+#include "sqlite/Failures.h"
 #include "sqlite/LiteralParameters.h"
 #include "sqlite/NumericColumns.h"
 #include "sqlite/OnePassDays.h"
-#include "sqlite/ResultSet.h"
 #include "sqlite/RunStatement.h"
 #include "sqlite/SqlBatch.h"
 #include "sqlite/SqlTokens.h"
@@ -117,7 +118,8 @@ std::string AccessProblem(int code, const std::string& file, int busyTimeoutMs) 
 
 }  // namespace
 
-AccessError::AccessError(const std::string& description) : runtime::Error(kProviderError, description) {}
+AccessError::AccessError(const std::string& description)
+    : runtime::Error(resultset::kProviderError, description) {}
 
 SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& options)
     : path_(path),
@@ -131,7 +133,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     const std::string reason = db_ ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw runtime::Error(kProviderError, "Cannot open the database \"" + path + "\": " + reason);
+    throw runtime::Error(resultset::kProviderError, "Cannot open the database \"" + path + "\": " + reason);
   }
   sqlite3_busy_handler(db_, &SqliteDatabase::BusyWait, this);
   // "name" and [name] are always names: a misspelt column must be an error, not a text of its own spelling.
@@ -141,7 +143,8 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     const std::string reason = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
-    throw runtime::Error(kProviderError, "Cannot prepare the database \"" + path + "\": " + reason);
+    throw runtime::Error(resultset::kProviderError,
+                         "Cannot prepare the database \"" + path + "\": " + reason);
   }
   dialect_.dateRanges = options.dateRanges;
   dialect_.schemas = {{"main", "main"}, {"temp", "temp"}};
@@ -188,7 +191,8 @@ void SqliteDatabase::Attach(const std::map<std::string, std::string>& attachment
     if (rc != SQLITE_OK) {
       const std::string problem = AccessProblem(sqlite3_extended_errcode(db_), file, busyTimeoutMs_);
       if (!problem.empty()) throw AccessError(problem);
-      throw runtime::Error(kProviderError, "Cannot attach \"" + file + "\" for " + prefix + "..: " + reason);
+      throw runtime::Error(resultset::kProviderError,
+                           "Cannot attach \"" + file + "\" for " + prefix + "..: " + reason);
     }
     schemaOfFile[file] = prefix;
     attachedFiles_[prefix] = file;
@@ -229,7 +233,7 @@ void SqliteDatabase::ReadSchema(const std::string& schema, const std::string& fi
   if (rc == SQLITE_ROW) return;
   const std::string problem = AccessProblem(code, file, busyTimeoutMs_);
   if (!problem.empty()) throw AccessError(problem);
-  throw runtime::Error(kProviderError, "Cannot read the database \"" + file + "\": " + reason);
+  throw runtime::Error(resultset::kProviderError, "Cannot read the database \"" + file + "\": " + reason);
 }
 
 void SqliteDatabase::BeginSnapshot() {
@@ -247,19 +251,33 @@ std::string SqliteDatabase::Translate(const std::string& sql) const {
     RequireNoNul(sql);
     return TranslateStatement(SplitBatch(sql).statement, dialect_);
   } catch (const std::runtime_error& e) {
-    throw runtime::Error(kProviderError, e.what());
+    throw runtime::Error(resultset::kProviderError, e.what());
   }
 }
 
 // The whole pipeline of one SQL Server text: batch, dialect, parameters, prepared statement, rows. Raises
-// DialectError or StatementError with the reason.
-void SqliteDatabase::StreamComponent(const std::string& sql, RowSink& sink) {
+// host::DatabaseError with the reason.
+void SqliteDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
   RequireNoNul(sql);
-  const SqlBatch batch = SplitBatch(sql);
-  ParameterizedStatement statement = translations_->Translate(batch.statement);
-  if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
+  SqlBatch batch;
+  ParameterizedStatement statement;
+  try {
+    batch = SplitBatch(sql);
+    statement = translations_->Translate(batch.statement);
+  } catch (const std::runtime_error&) {
+    RaiseAsDatabaseError();
+  }
   if (onePass_) statement = onePass_->Rewrite(std::move(statement));
+  // The log shows the text as SQLite gets it: after the one pass.
+  if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
   RunStatement(db_, Prepared(statement.sql), statement.values, batch.variables, sink);
+}
+
+// SQLite's own statement as it stands, through the same prepared statements and read-only checks.
+void SqliteDatabase::StreamNative(const std::string& sqliteSql, resultset::RowSink& sink) {
+  RequireNoNul(sqliteSql);
+  if (adaptedLog_) adaptedLog_(sqliteSql);
+  RunStatement(db_, Prepared(sqliteSql), {}, {}, sink);
 }
 
 // The kept statement of the text, refused when it would write on a read-only connection.
@@ -275,28 +293,32 @@ std::size_t SqliteDatabase::OnePassRuns() const {
   return onePass_ ? onePass_->Rewrites() : 0;
 }
 
-ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {
+resultset::ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {
   return RunStatement(db_, Prepared(sqliteSql), {}, {});
 }
 
 std::string SqliteDatabase::ResolveNames(const std::string& sql) const {
-  return ResolvePrefixes(sql, dialect_);
+  try {
+    return ResolvePrefixes(sql, dialect_);
+  } catch (const std::runtime_error&) {
+    RaiseAsDatabaseError();
+  }
 }
 
 // One query over the schema table of every file: the main one and the attached ones.
 std::string SqliteDatabase::schemaInfo(int32_t kind) {
-  if (kind != kSchemaTables) {
-    throw runtime::Error(kNotCapable,
+  if (kind != resultset::kSchemaTables) {
+    throw runtime::Error(resultset::kNotCapable,
                          "Schema kind " + std::to_string(kind) + " is not offered; 20 lists the tables.");
   }
   const std::string setName = "$schema20";
   Forget(setName);
   try {
     std::string sql;
-    const ResultSet files =
+    const resultset::ResultSet files =
         QueryNative("SELECT name FROM pragma_database_list WHERE name <> 'temp' ORDER BY seq");
     for (int32_t row = 1; row <= files.Rows(); ++row) {
-      const std::string schema = ValueText(files.Cell(row, 0));
+      const std::string schema = resultset::ValueText(files.Cell(row, 0));
       sql +=
           std::string(sql.empty() ? "" : " UNION ALL ") + "SELECT " + QuoteString(schema) +
           " AS TABLE_CATALOG, NULL AS TABLE_SCHEMA, name AS TABLE_NAME, CASE WHEN type = 'view' THEN 'VIEW' "
@@ -314,13 +336,13 @@ void SqliteDatabase::ExecScript(const std::string& sqliteSql) {
   try {
     RequireNoNul(sqliteSql);
   } catch (const StatementError& e) {
-    throw runtime::Error(kProviderError, e.what());
+    throw runtime::Error(resultset::kProviderError, e.what());
   }
   char* message = nullptr;
   if (sqlite3_exec(db_, sqliteSql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string reason = message ? message : sqlite3_errmsg(db_);
     sqlite3_free(message);
-    throw runtime::Error(kProviderError, reason);
+    throw runtime::Error(resultset::kProviderError, reason);
   }
 }
 

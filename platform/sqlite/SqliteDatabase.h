@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "resultset/ResultSetStore.h"
 #include "runtime/Error.h"
 #include "sqlite/Dialect.h"
-#include "sqlite/ResultSetStore.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,7 +59,7 @@ class AccessError : public runtime::Error {
 // Failures: an operation with a Boolean result returns false and leaves SQLite's reason (or the dialect's)
 // in m_error(); one without raises a runtime::Error whose description says what went wrong, for instance a
 // set name that is not open.
-class SqliteDatabase : public ResultSetStore {
+class SqliteDatabase : public resultset::ResultSetStore {
  public:
   // Raises runtime::Error with SQLite's message when the file cannot be opened or a file not attached
   // (AccessError when a file cannot be read for one of the causes AccessError names).
@@ -68,7 +68,7 @@ class SqliteDatabase : public ResultSetStore {
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  // host::IDatabase (the result sets: see ResultSetStore). getFieldInfo's DataType is the column's
+  // host::IDatabase (the result sets: see resultset::ResultSetStore). getFieldInfo's DataType is the column's
   // declared type (INTEGER, REAL, TEXT, ...) or, for a computed column, the kind of its first value.
   // schemaInfo(20) lists the tables and views (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE). Execute
   // hands back sql with each prefix..Table resolved to the schema's name ("main" for the main file).
@@ -77,8 +77,9 @@ class SqliteDatabase : public ResultSetStore {
   // The SQLite text a SQL Server statement runs as (the query of a batch), for logs and diagnosis. Raises
   // runtime::Error when it cannot be translated.
   std::string Translate(const std::string& sql) const;
-  // Receives every statement as SQLite runs it: the adapted text (compared values as ?k parameters), then a
-  // comment line per bound value. For seeing what the dialect made of a statement; nothing by default.
+  // Receives every statement as SQLite runs it: the adapted text (compared values as ?k parameters; an
+  // hours statement in its one-pass form), then a comment line per bound value. For seeing what the dialect
+  // made of a statement; nothing by default.
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
 
@@ -102,9 +103,10 @@ class SqliteDatabase : public ResultSetStore {
   sqlite3* Handle() const { return db_; }
 
  private:
-  void StreamComponent(const std::string& sql, RowSink& sink) override;
+  void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
+  void StreamNative(const std::string& sqliteSql, resultset::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
-  ResultSet QueryNative(const std::string& sqliteSql);
+  resultset::ResultSet QueryNative(const std::string& sqliteSql);
   sqlite3_stmt* Prepared(const std::string& sqliteSql);
   void Attach(const std::map<std::string, std::string>& attachments);
   void ReadSchema(const std::string& schema, const std::string& file);

@@ -12,10 +12,10 @@
 #include <optional>
 #include <vector>
 
+#include "process/TemporaryFile.h"
 #include "runtime/Error.h"
 #include "runtime/Utf16.h"
 #include "workbook/FormulaEvaluator.h"
-#include "workbook/TemporaryFile.h"
 #include "workbook/ZipLevel.h"
 
 namespace velmoric::workbook {
@@ -420,7 +420,7 @@ bool CopyWhole(const std::filesystem::path& file, std::ostream& out) {
 template <typename Commit>
 auto SaveWith(const Workbook& book, const std::string& path, Commit commit) {
   try {
-    TemporaryFile file(path);
+    process::TemporaryFile file(path);
     WriteWorkbook(book, file.Path().string());
     return commit(file);
   } catch (const runtime::Error& error) {
@@ -433,16 +433,16 @@ auto SaveWith(const Workbook& book, const std::string& path, Commit commit) {
 }  // namespace
 
 void SaveXlsx(const Workbook& book, const std::string& path) {
-  SaveWith(book, path, [](TemporaryFile& file) { file.Commit(); });
+  SaveWith(book, path, [](process::TemporaryFile& file) { file.Commit(); });
 }
 
 bool SaveXlsxUnlessPresent(const Workbook& book, const std::string& path) {
-  return SaveWith(book, path, [](TemporaryFile& file) { return file.CommitUnlessPresent(); });
+  return SaveWith(book, path, [](process::TemporaryFile& file) { return file.CommitUnlessPresent(); });
 }
 
 void WriteXlsx(const Workbook& book, std::ostream& out) {
   try {
-    TemporaryFile file(TemporaryFolder() / "velmoric-output.xlsx");
+    process::TemporaryFile file(process::TemporaryFolder() / "velmoric-output.xlsx");
     WriteWorkbook(book, file.Path().string());
     errno = 0;
     if (!CopyWhole(file.Path(), out)) {

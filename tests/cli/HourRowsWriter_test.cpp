@@ -9,7 +9,7 @@
 namespace velmoric::cli {
 namespace {
 
-using sqlite::SqlValue;
+using resultset::SqlValue;
 
 // A billable row of a customer whose name holds both CSV separators and a quote, with the sum of three
 // additions (7.499999999999999 in binary), a non-billable row without customer, an employee number held as

@@ -143,13 +143,24 @@ class DbCommands(unittest.TestCase):
 
     def test_sql_refuses_a_statement_that_would_write_unless_asked(self):
         copy = ws.path("copy.db")
-        code, out, err = e2e.run("sql", "--db", ws.db, "VACUUM INTO '%s'" % copy)
+        code, out, err = e2e.run("sql", "--native", "--db", ws.db, "VACUUM INTO '%s'" % copy)
         self.assertEqual((code, out), (1, ""))
         self.assertIn("--write", err)
         self.assertFalse(os.path.exists(copy))
-        code, _, err = e2e.run("sql", "--write", "--db", ws.db, "VACUUM INTO '%s'" % copy)
+        code, _, err = e2e.run("sql", "--native", "--write", "--db", ws.db, "VACUUM INTO '%s'" % copy)
         self.assertEqual(code, 0, err)
         self.assertTrue(os.path.exists(copy))
+
+    def test_sql_native_sends_the_statement_unchanged(self):
+        code, out, err = e2e.run("sql", "--native", "--csv", "--db", ws.db,
+                                 "SELECT typeof(1) || '/' || typeof(1.5) AS kinds FROM main.c_Name LIMIT 1")
+        self.assertEqual((code, out, err), (0, "kinds\r\ninteger/real\r\n", ""))
+        # SQL Server's TOP and prefix..Table are translated without --native only.
+        statement = "SELECT TOP 1 Name FROM c..c_Name"
+        self.assertEqual(e2e.run("sql", "--csv", "--db", ws.db, statement)[0], 0)
+        code, out, err = e2e.run("sql", "--native", "--db", ws.db, statement)
+        self.assertEqual((code, out), (1, ""))
+        self.assertIn("syntax error", err)
 
     def test_sql_writes_every_row_and_sizes_the_aligned_columns_from_all_of_them(self):
         sql = "SELECT ID, Amount, Date FROM ty..TransMain ORDER BY Amount, ID"

@@ -268,10 +268,11 @@ class ServerSafety(unittest.TestCase):
         code, out, err = run("report", "--db", odbc("demo"), "--year", "2024", "--month", "2", "-o",
                              ws.path("plain.xlsx"), "--quiet")
         self.assertEqual(code, 0, err)
-        code, out, err = run("sql", "--db", odbc("demo"), "DELETE FROM ty..TransMain")
-        self.assertEqual(code, 1)
-        self.assertIn("read-only", err)
-        self.assertIn("velmoric sql --write allows it", err)
+        for native in ([], ["--native"]):
+            code, out, err = run("sql", *native, "--db", odbc("demo"), "DELETE FROM public.transmain")
+            self.assertEqual(code, 1, native)
+            self.assertIn("read-only", err)
+            self.assertIn("velmoric sql --write allows it", err)
         self.assertEqual(checksum("demo"), before)
 
     def test_a_password_is_never_taken_from_the_command_line(self):

@@ -212,7 +212,8 @@ class PerEmployeeReport(unittest.TestCase):
 
 
 class AdaptedStatementLog(unittest.TestCase):
-    """--sql-log-adapted shows what SQLite ran: the same statements, after the dialect, with their values."""
+    """--sql-log-adapted shows what SQLite ran: the same statements, after the dialect and the one pass over the
+    days, with their values."""
 
     def test_each_statement_of_the_sql_log_appears_as_sqlite_ran_it(self):
         ws = e2e.Workspace()
@@ -229,12 +230,14 @@ class AdaptedStatementLog(unittest.TestCase):
             self.assertGreaterEqual(len(ran), len(sent))
             employees = [s for s in ran if "tl_Employee" in s]
             self.assertTrue(employees[0].startswith("SELECT tle.EmployeeNumber AS EmployeeNumber"), employees[0])
-            hours = [s for s in ran if "AS Day31" in s]
+            hours = [s for s in ran if "Day31" in s]
             self.assertEqual(len(hours), 4)
             for statement in ran:
                 self.assertNotIn("..", statement.split("\n-- ")[0], "prefixes are resolved")
                 self.assertNotIn("DATEPART", statement)
             self.assertIn("\n-- ?", hours[0], "the bound values follow as comment lines")
+            for statement in hours:
+                self.assertIn(" FILTER (WHERE ", statement, "the hours statements as the one pass ran them")
 
             code, _, err = e2e.run("report", "--db", ws.db, "-o", ws.path("r2.xlsx"), "--quiet", "--year", "2024",
                                    "--month", "3", "--sql-log", plain, "--sql-log-adapted", plain)

@@ -9,7 +9,7 @@
 namespace velmoric::odbc {
 namespace {
 
-using sqlite::SqlValue;
+using resultset::SqlValue;
 
 std::string Element(const SqlValue& value) {
   std::string array;
@@ -44,7 +44,7 @@ TEST(BulkInsert, ValuesBecomeArrayElementsThatReadBackTheSame) {
       {SqlValue(std::string("C:\\tmp\\")), "\"C:\\\\tmp\\\\\""},
       {SqlValue(std::string("101'); DROP TABLE t; --")), "\"101'); DROP TABLE t; --\""},
       {SqlValue(std::string(" two\nlines ")), "\" two\nlines \""},
-      {SqlValue(sqlite::Blob{std::string("\x00\xff", 2)}), "\"\\\\x00ff\""},
+      {SqlValue(resultset::Blob{std::string("\x00\xff", 2)}), "\"\\\\x00ff\""},
   };
   for (const Case& c : cases) EXPECT_EQ(Element(c.value), c.element) << c.element;
 }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "resultset/ResultSet.h"
 #include "runtime/Regional.h"
-#include "sqlite/ResultSet.h"
 
 namespace velmoric::odbc {
 namespace {
@@ -11,7 +11,7 @@ namespace {
 TEST(OdbcValues, DecimalsAreWholeNumbersWhereTheyCanBe) {
   struct Case {
     const char* text;
-    sqlite::SqlValue expected;
+    resultset::SqlValue expected;
   } cases[] = {
       {"7", int64_t{7}},
       {"-12", int64_t{-12}},
@@ -30,9 +30,9 @@ TEST(OdbcValues, DecimalsAreWholeNumbersWhereTheyCanBe) {
 // A decimal the server computes is written as the SQLite host writes a real: regional separator, no noise.
 TEST(OdbcValues, DecimalsAreWrittenAsTheEmbeddedHostWritesNumbers) {
   runtime::SetRegional(runtime::Norwegian());
-  EXPECT_EQ(sqlite::ValueText(DecimalValue("2.5000")), "2,5");
-  EXPECT_EQ(sqlite::ValueText(DecimalValue("0.1000000000000000055511")), "0,1");
-  EXPECT_EQ(sqlite::ValueText(DecimalValue("40.00")), "40");
+  EXPECT_EQ(resultset::ValueText(DecimalValue("2.5000")), "2,5");
+  EXPECT_EQ(resultset::ValueText(DecimalValue("0.1000000000000000055511")), "0,1");
+  EXPECT_EQ(resultset::ValueText(DecimalValue("40.00")), "40");
 }
 
 TEST(OdbcValues, DatesAndTimesAreIsoTexts) {

@@ -14,8 +14,8 @@ TEST(PreparedStatements, ComparedValuesBecomeNumberedParameters) {
   EXPECT_EQ(shape.sql,
             "SELECT a AS \"A\", 5 FROM \"public\".t WHERE a = $1 AND b <> $2 AND d >= DATE '2024-03-01'");
   ASSERT_EQ(shape.values.size(), 2u);
-  EXPECT_EQ(shape.values[0], sqlite::SqlValue(int64_t{12}));
-  EXPECT_EQ(shape.values[1], sqlite::SqlValue(std::string("x'y")));
+  EXPECT_EQ(shape.values[0], resultset::SqlValue(int64_t{12}));
+  EXPECT_EQ(shape.values[1], resultset::SqlValue(std::string("x'y")));
 }
 
 class Recorder {

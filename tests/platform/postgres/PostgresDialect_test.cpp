@@ -274,7 +274,7 @@ TEST(PostgresLiterals, ReadAsTheirValue) {
   for (const auto& c : cases) EXPECT_EQ(PostgresLiteral(c.value), c.literal);
   EXPECT_THROW(PostgresLiteral(std::string("a\0b", 3)), DialectError);
   EXPECT_THROW(PostgresLiteral(std::numeric_limits<double>::infinity()), DialectError);
-  EXPECT_THROW(PostgresLiteral(sqlite::Blob{"x"}), DialectError);
+  EXPECT_THROW(PostgresLiteral(resultset::Blob{"x"}), DialectError);
 }
 
 TEST(PostgresLiterals, InliningKeepsTokensApart) {

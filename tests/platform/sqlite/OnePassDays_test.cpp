@@ -16,9 +16,9 @@
 #include "TempDatabase.h"
 #include "data/HoursQueries.h"
 #include "host/SelectionBuilder.h"
+#include "resultset/ResultSet.h"
 #include "runtime/Conversions.h"
 #include "sqlite/LiteralParameters.h"
-#include "sqlite/ResultSet.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -288,6 +288,29 @@ std::vector<std::string> LeadingTables(SqliteDatabase& db, const std::string& sq
   }
   sqlite3_finalize(explain);
   return leading;
+}
+
+// The adapted log shows what SQLite ran: the grouped one-pass form, or the plain statement where the one
+// pass is off.
+TEST_F(OnePassDaysTest, TheAdaptedLogShowsTheStatementAsItRan) {
+  Open(1);
+  std::vector<std::string> fastLog;
+  std::vector<std::string> plainLog;
+  fast_->LogAdapted([&](const std::string& text) { fastLog.push_back(text); });
+  plain_->LogAdapted([&](const std::string& text) { plainLog.push_back(text); });
+  const Selection month{"per customer, per employee", "", "", "", 2024, 3, true, 1, false, false};
+  for (const std::string& sql : Statements(month, 1)) {
+    ASSERT_TRUE(fast_->RunSql(sql, "s")) << fast_->m_error();
+    ASSERT_TRUE(plain_->RunSql(sql, "s")) << plain_->m_error();
+  }
+  ASSERT_EQ(fastLog.size(), 2u);
+  ASSERT_EQ(plainLog.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(fastLog[i].find(") AS \"o\" LEFT JOIN (SELECT "), std::string::npos) << fastLog[i];
+    EXPECT_NE(fastLog[i].find(" FILTER (WHERE "), std::string::npos) << fastLog[i];
+    EXPECT_EQ(plainLog[i].find(" FILTER (WHERE "), std::string::npos) << plainLog[i];
+    EXPECT_NE(fastLog[i].find("\n-- ?1 = "), std::string::npos) << fastLog[i];
+  }
 }
 
 // With the statistics of a company of 500 employees and a million hours, where the activity types are three,

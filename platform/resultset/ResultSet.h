@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "host/HostServices.h"
+#include "resultset/RowSink.h"
+#include "resultset/SqlValue.h"
 #include "runtime/Variant.h"
-#include "sqlite/RowSink.h"
-#include "sqlite/SqlValue.h"
 
 // A query's whole result, read into memory when the query runs, so that it can be read under its name in any
 // order while the database goes on with other statements.
-namespace velmoric::sqlite {
+namespace velmoric::resultset {
 
 class ResultSet {
  public:
@@ -71,4 +71,4 @@ class ResultSetBuilder : public RowSink {
   ResultSet result_;
 };
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::resultset

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "host/HostServices.h"
-#include "sqlite/ResultSet.h"
+#include "resultset/ResultSet.h"
 
 // What every host database object does alike once a statement has given its rows: it keeps the result sets
 // in memory under the names callers choose and answers the members of host::IDatabase that read them, the
 // last failure's reason and the errors as the embedded host raises them. A host adds how a component
 // statement runs, how Execute resolves names, and its schema list.
-namespace velmoric::sqlite {
+namespace velmoric::resultset {
 
 // The numbers the host's database objects raise their errors with.
 inline constexpr int32_t kProviderError =
@@ -30,10 +30,13 @@ runtime::Variant VariantOf(const SqlValue& value);
 
 class ResultSetStore : public host::IDatabase {
  public:
-  // RunSql replaces a set of the same name; after a failure the name is closed, so that no earlier result
-  // passes for the failed one, and m_error() holds the reason. getString without start reads from the
-  // first row; the bookmark is a row number from 1. Execute keeps the rows under a new name "$executeN"
-  // and hands back sql with its names resolved. GetSql gives def when there is no row or the value is NULL.
+  // A database failure (host::DatabaseError) is a false result, or a runtime::Error (kProviderError) where
+  // the member has no result to say it with, and m_error() holds its reason; any other exception is a
+  // fault of the program and goes on as it is. RunSql replaces a set of the same name; after a failure the
+  // name is closed, so that no earlier result passes for the failed one, and m_error() holds the reason.
+  // getString without start reads from the first row; the bookmark is a row number from 1. Execute keeps the
+  // rows under a new name "$executeN" and hands back sql with its names resolved. GetSql gives def when there
+  // is no row or the value is NULL.
   bool RunSql(const std::string& sql, const std::string& setName) override;
   std::string m_error() const override;
   std::string getString(const std::string& setName, const std::string& columnSeparator,
@@ -54,17 +57,23 @@ class ResultSetStore : public host::IDatabase {
   // caller that only passes them on. False with the reason in m_error() when the statement fails; the rows
   // handed on before the failure stay handed on.
   bool StreamSql(const std::string& sql, RowSink& sink);
+  // StreamSql for one statement in the database's own SQL, sent unchanged: no translation from SQL Server's
+  // dialect, but the same checks of a read-only connection.
+  bool StreamNativeSql(const std::string& sql, RowSink& sink);
 
  protected:
   ResultSetStore() = default;
   ~ResultSetStore() override = default;
 
-  // Runs a component statement, handing its rows to sink; raises std::runtime_error with the reason.
+  // Runs a component statement, handing its rows to sink; raises host::DatabaseError with the reason.
   virtual void StreamComponent(const std::string& sql, RowSink& sink) = 0;
+  // Runs one statement of the database's own SQL unchanged, handing its rows to sink; raises
+  // host::DatabaseError with the reason.
+  virtual void StreamNative(const std::string& sql, RowSink& sink) = 0;
   // A component statement's rows, all read.
   ResultSet RunComponent(const std::string& sql);
   // The statement with its database names resolved as the database knows them, as Execute hands it back;
-  // raises std::runtime_error.
+  // raises host::DatabaseError.
   virtual std::string ResolveNames(const std::string& sql) const = 0;
   // A failure's reason as callers see it.
   virtual std::string Reason(const std::string& what) const { return what; }
@@ -84,4 +93,4 @@ class ResultSetStore : public host::IDatabase {
   int32_t executed_ = 0;
 };
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::resultset

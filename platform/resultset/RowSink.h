@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::resultset {
 
 // Receives a statement's rows one at a time, as they are read, so that a caller that only passes them on
 // holds none of them.
@@ -18,4 +18,4 @@ class RowSink {
   virtual bool Row(std::vector<SqlValue> row) = 0;
 };
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::resultset

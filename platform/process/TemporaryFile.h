@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 // A new, empty file next to a target file, to be written in full and then put in the target's place in one
 // step, so that the target is either its old self or the complete new file, never something in between.
-namespace velmoric::workbook {
+namespace velmoric::process {
+
+// The runtime error a file operation here fails with: 1004, as the spreadsheet application's save fails.
+inline constexpr int32_t kFileError = 1004;
 
 class TemporaryFile {
  public:
@@ -68,4 +72,4 @@ std::filesystem::path TemporaryFolder();
 // The longest name a temporary file for target can have, to check against the folder's limit beforehand.
 std::string LongestTemporaryName(const std::filesystem::path& target);
 
-}  // namespace velmoric::workbook
+}  // namespace velmoric::process

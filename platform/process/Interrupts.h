@@ -6,7 +6,7 @@
 // a process, so that the shell reports 128 + the signal's number (130 for SIGINT, 143 for SIGTERM, 141 for
 // SIGPIPE). A signal the program was started with ignored (nohup) stays ignored. The faults (SIGSEGV,
 // SIGBUS, SIGABRT, SIGFPE, SIGILL) keep their default action and the sanitizers' handlers.
-namespace velmoric::cli {
+namespace velmoric::process {
 
 void RemoveTemporaryFilesOnInterrupt();
 
@@ -14,4 +14,4 @@ void RemoveTemporaryFilesOnInterrupt();
 // the command can go on without that reader or say what happened.
 void WritesToClosedPipesFail();
 
-}  // namespace velmoric::cli
+}  // namespace velmoric::process

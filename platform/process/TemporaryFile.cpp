@@ -1,4 +1,4 @@
-#include "workbook/TemporaryFile.h"
+#include "process/TemporaryFile.h"
 
 #include <stdio.h>
 
@@ -17,16 +17,15 @@
 #include <unistd.h>
 
 #include "runtime/Error.h"
-#include "workbook/MemoryWorkbook.h"
 
-namespace velmoric::workbook {
+namespace velmoric::process {
 
 namespace fs = std::filesystem;
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& description) {
-  runtime::Raise(kApplicationError, description);
+  runtime::Raise(kFileError, description);
 }
 
 // The temporary files a signal handler removes: fixed slots, claimed and released with lock-free atomics,
@@ -248,4 +247,4 @@ void TemporaryFile::RemoveAllForSignal() noexcept {
   }
 }
 
-}  // namespace velmoric::workbook
+}  // namespace velmoric::process

@@ -1,4 +1,4 @@
-#include "sqlite/ResultSet.h"
+#include "resultset/ResultSet.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "runtime/Error.h"
 #include "runtime/Regional.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::resultset {
 namespace {
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
@@ -133,4 +133,4 @@ bool ResultSetBuilder::Row(std::vector<SqlValue> row) {
   return true;
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::resultset

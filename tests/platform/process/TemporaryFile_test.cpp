@@ -1,4 +1,4 @@
-#include "workbook/TemporaryFile.h"
+#include "process/TemporaryFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include "fakes/TempFolder.h"
 
-namespace velmoric::workbook {
+namespace velmoric::process {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ TEST(TemporaryFile, ANewTargetGetsTheModeOfANewFile) {
 }
 
 }  // namespace
-}  // namespace velmoric::workbook
+}  // namespace velmoric::process

@@ -1,12 +1,12 @@
-#include "sqlite/ResultSetStore.h"
+#include "resultset/ResultSetStore.h"
 
 #include <climits>
-#include <stdexcept>
 #include <variant>
 
+#include "host/DatabaseError.h"
 #include "runtime/Error.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::resultset {
 
 runtime::Variant VariantOf(const SqlValue& value) {
   if (const auto* whole = std::get_if<int64_t>(&value)) {
@@ -47,7 +47,7 @@ bool ResultSetStore::RunSql(const std::string& sql, const std::string& setName) 
   try {
     Keep(setName, RunComponent(sql));
     return true;
-  } catch (const std::runtime_error& e) {
+  } catch (const host::DatabaseError& e) {
     error_ = Reason(e.what());
     return false;
   }
@@ -57,7 +57,17 @@ bool ResultSetStore::StreamSql(const std::string& sql, RowSink& sink) {
   try {
     StreamComponent(sql, sink);
     return true;
-  } catch (const std::runtime_error& e) {
+  } catch (const host::DatabaseError& e) {
+    error_ = Reason(e.what());
+    return false;
+  }
+}
+
+bool ResultSetStore::StreamNativeSql(const std::string& sql, RowSink& sink) {
+  try {
+    StreamNative(sql, sink);
+    return true;
+  } catch (const host::DatabaseError& e) {
     error_ = Reason(e.what());
     return false;
   }
@@ -115,7 +125,7 @@ std::string ResultSetStore::Execute(std::string& sql) {
   try {
     sql = ResolveNames(sql);
     Keep(setName, RunComponent(sql));
-  } catch (const std::runtime_error& e) {
+  } catch (const host::DatabaseError& e) {
     Fail(e.what());
   }
   return setName;
@@ -126,7 +136,7 @@ runtime::Variant ResultSetStore::GetSql(const std::string& sql, const std::strin
   ResultSet result;
   try {
     result = RunComponent(sql);
-  } catch (const std::runtime_error& e) {
+  } catch (const host::DatabaseError& e) {
     Fail(e.what());
   }
   const std::optional<std::size_t> column = result.ColumnNamed(field);
@@ -135,4 +145,4 @@ runtime::Variant ResultSetStore::GetSql(const std::string& sql, const std::strin
   return VariantOf(result.Cell(1, *column));
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::resultset

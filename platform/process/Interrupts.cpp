@@ -1,19 +1,19 @@
-#include "cli/Interrupts.h"
+#include "process/Interrupts.h"
 
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "workbook/TemporaryFile.h"
+#include "process/TemporaryFile.h"
 
-namespace velmoric::cli {
+namespace velmoric::process {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGALRM,   SIGUSR1,
                                   SIGUSR2, SIGXCPU, SIGXFSZ, SIGPIPE, SIGVTALRM, SIGPROF};
 
 void OnEndingSignal(int signalNumber) {
-  workbook::TemporaryFile::RemoveAllForSignal();
+  TemporaryFile::RemoveAllForSignal();
   // The signal again with its default action, no longer blocked: the process ends as it would have.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -49,4 +49,4 @@ void WritesToClosedPipesFail() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-}  // namespace velmoric::cli
+}  // namespace velmoric::process
