@@ -6,8 +6,8 @@
 #include <variant>
 
 #include "cli/TableOutput.h"
-#include "runtime/Utf16.h"
 #include "resultset/ResultSet.h"
+#include "runtime/Utf16.h"
 
 namespace velmoric::cli {
 namespace {

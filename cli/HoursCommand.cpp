@@ -7,10 +7,10 @@
 
 #include "cli/HourRowsWriter.h"
 #include "cli/OutputFile.h"
+#include "process/TemporaryFile.h"
 #include "report/HourRows.h"
 #include "resultset/ResultSetStore.h"
 #include "sqlite/SqlTokens.h"
-#include "process/TemporaryFile.h"
 
 namespace velmoric::cli {
 namespace {
