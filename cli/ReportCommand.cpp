@@ -16,11 +16,13 @@
 #include "cli/Interrupts.h"
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
+#include "cli/PrintedReport.h"
 #include "cli/SelectionWatch.h"
 #include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
 #include "console/ConsoleProgress.h"
 #include "console/ConsoleUi.h"
+#include "db/DB.h"
 #include "host/PlatformUi.h"
 #include "odbc/OdbcDatabase.h"
 #include "report/MainClass.h"
@@ -110,34 +112,36 @@ std::string FailedWorkbookPath(const std::string& output) {
 // Saves the workbook to its file, or to standard output for "-", with the progress line moving meanwhile.
 // With replace false a file that stands at path by the time the workbook would take its name is kept, and
 // the answer is false.
-bool Save(const workbook::Workbook& book, const std::string& path, const Console& console,
-          console::ConsoleProgress& progress, bool replace = true) {
+bool Save(const workbook::Workbook& book, const std::string& path, const workbook::PrintSetup& print,
+          const Console& console, console::ConsoleProgress& progress, bool replace = true) {
   const console::ProgressTicker ticker(progress, path == kStandardOutput
                                                      ? "Writing the workbook"
                                                      : "Saving " + fs::path(path).filename().string());
   if (path == kStandardOutput) {
-    workbook::WriteXlsx(book, console.out);
+    workbook::WriteXlsx(book, console.out, &print);
     return true;
   }
-  if (!replace) return workbook::SaveXlsxUnlessPresent(book, path);
-  workbook::SaveXlsx(book, path);
+  if (!replace) return workbook::SaveXlsxUnlessPresent(book, path, &print);
+  workbook::SaveXlsx(book, path, &print);
   return true;
 }
 
 // Saves the workbook of a failed run, so that it never replaces a good workbook: at the target only while
 // no file stands there (a good run to the same target may finish while this one saves), else as
 // NAME.failed.xlsx beside it. Gives where it went.
-std::string SaveTrail(const workbook::Workbook& book, const std::string& output, const Console& console,
+std::string SaveTrail(const workbook::Workbook& book, const std::string& output,
+                      const workbook::PrintSetup& print, const Console& console,
                       console::ConsoleProgress& progress) {
   if (output == kStandardOutput) {
-    Save(book, output, console, progress);
+    Save(book, output, print, console, progress);
     return output;
   }
   std::error_code error;
-  if (!fs::exists(workbook::FollowSymlinks(output), error) && Save(book, output, console, progress, false))
+  if (!fs::exists(workbook::FollowSymlinks(output), error) &&
+      Save(book, output, print, console, progress, false))
     return output;
   const std::string failed = FailedWorkbookPath(output);
-  Save(book, failed, console, progress);
+  Save(book, failed, print, console, progress);
   return failed;
 }
 
@@ -222,6 +226,33 @@ void WarnOfAnEmptySelection(const SelectionWatch& watch, const Console& console)
   }
 }
 
+// The company name for the page header, asked past the statement logs: "" when the database cannot tell it.
+std::string CompanyName(std::shared_ptr<host::IUserContext> user) {
+  try {
+    DB queries;
+    queries.us = std::move(user);
+    const std::string name = queries.getClientName();
+    return queries.m_error.empty() ? name : "";
+  } catch (const runtime::Error&) {
+    return "";
+  }
+}
+
+int NumberField(const std::string& params, int field) {
+  try {
+    return std::stoi(ParamsField(params, field));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// The printed page of the report's sheet, from what the run wrote and the month it was asked for.
+workbook::PrintSetup PrintSetupOf(const workbook::Application& excel, const std::string& params,
+                                  std::shared_ptr<host::IUserContext> user) {
+  return ReportPrintSetup(*excel.ActiveWorksheet(), CompanyName(std::move(user)), NumberField(params, 8),
+                          NumberField(params, 9), std::time(nullptr));
+}
+
 }  // namespace
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
@@ -271,11 +302,12 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     EnsureTrailWorkbook(*excel, report.m_error);
     PrintFailure(console, report.m_error);
   }
+  const workbook::PrintSetup print = PrintSetupOf(*excel, params, MakeUser(request, database, database));
   std::string savedAs = request.output;
   if (failed) {
-    savedAs = SaveTrail(*excel->ActiveWorkbook(), request.output, console, *progress);
+    savedAs = SaveTrail(*excel->ActiveWorkbook(), request.output, print, console, *progress);
   } else {
-    Save(*excel->ActiveWorkbook(), request.output, console, *progress);
+    Save(*excel->ActiveWorkbook(), request.output, print, console, *progress);
   }
   progress->Finish();
   if (log.is_open()) {

@@ -1,0 +1,106 @@
+"""End to end: the report on paper. The saved workbook's print setup (A4 landscape, header and footer, a
+scale one page wide, manual breaks that keep each employee block on one page), checked as LibreOffice prints
+it: page size, page count and the page each block stands on, whole."""
+
+import bisect
+import os
+import re
+import shutil
+import subprocess
+import unittest
+
+import openpyxl
+
+import report_sheet
+import velmoric_e2e as e2e
+
+MONTH = ["--year", "2024", "--month", "3"]
+A4_LANDSCAPE = (841.89, 595.28)
+
+
+def setUpModule():
+    global ws, company
+    ws = e2e.Workspace("--employees", "7", "--months", "3")
+    code, out, err = e2e.run("client-name", "--db", ws.db)
+    assert code == 0, err
+    company = out.strip()
+
+
+def tearDownModule():
+    ws.remove()
+
+
+def report(name, *args):
+    path = ws.path(name)
+    code, out, err = e2e.run("report", "--db", ws.db, *MONTH, "--quiet", "-o", path, *args)
+    assert code == 0, err
+    return path
+
+
+def page_size(pdf):
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=True).stdout
+    width, height = re.search(r"Page size:\s+([\d.]+) x ([\d.]+) pts", info).groups()
+    pages = int(re.search(r"Pages:\s+(\d+)", info).group(1))
+    return float(width), float(height), pages
+
+
+def page_texts(pdf, pages):
+    return [subprocess.run(["pdftotext", "-f", str(p), "-l", str(p), "-layout", pdf, "-"], capture_output=True,
+                           text=True, check=True).stdout for p in range(1, pages + 1)]
+
+
+def to_pdf_with_libreoffice(workbook):
+    """LibreOffice's own PDF of the workbook, made with a profile of its own in the workspace."""
+    profile = "file://" + ws.path("libreoffice-profile")
+    subprocess.run(["libreoffice", "-env:UserInstallation=" + profile, "--headless", "--convert-to", "pdf",
+                    "--outdir", ws.path("libreoffice"), workbook], capture_output=True, timeout=600, check=True)
+    return os.path.join(ws.path("libreoffice"), os.path.basename(workbook)[:-len(".xlsx")] + ".pdf")
+
+
+class PrintSetupTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.workbook = report("mars.xlsx")
+        cls.sheet = openpyxl.load_workbook(cls.workbook).active
+        cls.blocks = report_sheet.read_blocks(cls.sheet)
+        cls.breaks = sorted(b.id + 1 for b in cls.sheet.row_breaks.brk)  # rows that begin a page
+
+    def test_the_sheet_prints_on_a4_landscape_with_header_and_footer(self):
+        setup = self.sheet.page_setup
+        self.assertEqual((setup.paperSize, setup.orientation), (9, "landscape"))
+        self.assertGreater(self.sheet.page_margins.left, self.sheet.page_margins.right)  # for binding
+        self.assertLess(int(setup.scale), 100)
+        self.assertEqual(self.sheet.oddHeader.left.text, company)
+        self.assertEqual(self.sheet.oddHeader.right.text, "Akkumulerte timer pr. ansatt/timeart/kunde/dag")
+        self.assertEqual(self.sheet.oddFooter.left.text, "mars 2024")
+        self.assertEqual(self.sheet.oddFooter.right.text, "Side &P av &N")
+
+    def test_pages_break_only_before_blocks(self):
+        self.assertTrue(self.breaks, "the report is meant to need more than one page")
+        self.assertLess(len(self.breaks), len(self.blocks), "some page is meant to hold two blocks")
+        self.assertLessEqual(set(self.breaks), {b.top for b in self.blocks})
+
+    @unittest.skipUnless(shutil.which("libreoffice") and shutil.which("pdftotext"), "needs LibreOffice, poppler")
+    def test_libreoffice_prints_each_block_whole_on_the_page_laid_out(self):
+        pdf = to_pdf_with_libreoffice(self.workbook)
+        width, height, pages = page_size(pdf)
+        self.assertAlmostEqual(width, A4_LANDSCAPE[0], delta=1)
+        self.assertAlmostEqual(height, A4_LANDSCAPE[1], delta=1)
+        self.assertEqual(pages, len(self.breaks) + 1)
+        texts = page_texts(pdf, pages)
+        for block in self.blocks:
+            page = bisect.bisect_right(self.breaks, block.top)  # 0-based
+            heading = "Ansatt: " + block.name
+            on = [p for p, text in enumerate(texts) if re.search(re.escape(heading) + r"\s*\n", text)]
+            self.assertEqual(on, [page], heading)
+            after = texts[page].split(heading, 1)[1]
+            self.assertIn("Sum timer totalt", after, heading + " runs on to the next page")
+        for number, text in enumerate(texts, 1):
+            self.assertIn(company, text)
+            self.assertIn("mars 2024", text)
+            self.assertIn("Side %d av %d" % (number, pages), text)
+
+
+if __name__ == "__main__":
+    e2e.parse_arguments()
+    unittest.main()
