@@ -8,7 +8,7 @@ _velmoric_options() {
     report)
       echo "$database --params --year --month --employees --activities --activity-types --customer-from"
       echo "--customer-to --order-from --order-to --group --all-together --shading --include-type5"
-      echo "--include-without-order -o --output --force --client-year --client-number --sql-log"
+      echo "--include-without-order -o --output --format --force --client-year --client-number --sql-log"
       echo "--sql-log-adapted --locale --quiet"
       ;;
     client-name) echo "$database" ;;
@@ -31,6 +31,9 @@ _velmoric() {
     --group) mapfile -t COMPREPLY < <(compgen -W "customer order none" -- "$cur") && return ;;
     --dialect) mapfile -t COMPREPLY < <(compgen -W "sqlserver postgresql" -- "$cur") && return ;;
     --locale) mapfile -t COMPREPLY < <(compgen -W "nb-NO en-US en-GB de-DE" -- "$cur") && return ;;
+    --format)
+      [ "$command" = report ] && mapfile -t COMPREPLY < <(compgen -W "xlsx pdf" -- "$cur") && return
+      ;;
     --db | --attach | -o | --output | --sql-log | --sql-log-adapted)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur") && return

@@ -6,7 +6,7 @@ VELMORIC_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libxlsxwriter-dev zlib1g-dev libcli11-dev libjemalloc-dev
   unixodbc unixodbc-dev
-  fonts-crosextra-carlito
+  libcairo2-dev libpango1.0-dev fonts-crosextra-carlito
 )
 
 # What the tests need on top: GoogleTest, the end-to-end tests' openpyxl, the server databases (a PostgreSQL

@@ -24,6 +24,7 @@ ALLOWED = {
     "src/db": {"runtime", "host", "util", "db"},
     "platform/sqlite": {"runtime", "host", "sqlite"},
     "platform/workbook": {"runtime", "host", "workbook"},
+    "platform/pdf": {"runtime", "host", "workbook", "pdf"},
     "platform/console": {"runtime", "host", "console"},
     "platform/odbc": {"runtime", "host", "odbc", "sqlite", "postgres"},
     "platform/postgres": {"runtime", "host", "postgres", "sqlite"},
@@ -38,7 +39,7 @@ PUBLIC_HEADERS = "include/velmoric"
 # System headers that belong to a platform, never to the core.
 PLATFORM_HEADERS = re.compile(
     r"^(sqlite3|xlsxwriter|sql|sqlext|sqltypes|sqlucode|odbcinst|windows|winreg|ole2|oleauto|objbase|"
-    r"oaidl|unknwn|dispex|unistd|fcntl|signal|pthread|termios|sys/.*)\.h$"
+    r"oaidl|unknwn|dispex|unistd|fcntl|signal|pthread|termios|cairo|cairo-pdf|sys/.*)\.h$"
 )
 
 # Folders that must reach SQLite through platform/sqlite.

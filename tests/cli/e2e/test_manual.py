@@ -72,6 +72,7 @@ class ManualAndCompletion(unittest.TestCase):
             (["report", "--group", ""], ["customer", "order", "none"]),
             (["sql", "--dialect", "p"], ["postgresql"]),
             (["project-report", "--locale", "nb"], ["nb-NO"]),
+            (["report", "--format", ""], ["xlsx", "pdf"]),
         ]
         for words, expected in cases:
             with self.subTest(words=words):
