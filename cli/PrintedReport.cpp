@@ -17,7 +17,7 @@ bool IsBlockHeading(const runtime::Variant& value) {
 std::string NorwegianDate(std::time_t when) {
   std::tm local{};
   localtime_r(&when, &local);
-  std::array<char, 16> text{};
+  std::array<char, 48> text{};
   std::snprintf(text.data(), text.size(), "%02d.%02d.%04d", local.tm_mday, local.tm_mon + 1,
                 local.tm_year + 1900);
   return text.data();

@@ -1,6 +1,8 @@
 #include "pdf/PageDrawing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "workbook/MemoryWorkbook.h"
 
@@ -50,9 +52,20 @@ void PageDrawing::Draw(const std::vector<int32_t>& rows) {
     drawn.push_back({row, y, cells_.Row(row)});
     y += layout_.RowHeight(row);
   }
-  for (const DrawnRow& row : drawn) Fill(row);
+  // Fills of a colour, and borders of a width, go out as one path each: one operator for thousands of cells.
+  std::map<int32_t, std::vector<Box>> fills;
+  for (const DrawnRow& row : drawn) Fill(row, fills);
+  for (const auto& [color, boxes] : fills) {
+    SetColor(cairo_, color);
+    for (const Box& box : boxes) cairo_rectangle(cairo_, box.x, box.y, box.width, box.height);
+    cairo_fill(cairo_);
+  }
+  red_ = -1;
   for (const DrawnRow& row : drawn) Write(row);
-  for (const DrawnRow& row : drawn) Border(row);
+  BorderLines borders;
+  for (const DrawnRow& row : drawn) Border(row, borders);
+  cairo_set_source_rgb(cairo_, 0, 0, 0);
+  borders.Stroke(cairo_);
 }
 
 // A cell's box; a merged area's first cell has the area's (its rows counted from this one down).
@@ -91,15 +104,22 @@ Box PageDrawing::TextBox(const DrawnRow& row, std::size_t index) const {
   return box;
 }
 
-void PageDrawing::Fill(const DrawnRow& row) {
+// A row's neighbouring cells of one colour make one rectangle.
+void PageDrawing::Fill(const DrawnRow& row, std::map<int32_t, std::vector<Box>>& fills) const {
   for (const PrintedCell& cell : row.cells) {
     if (!cell.style->fillColor || cell.column > layout_.lastColumn ||
         cells_.InsideMerge(row.row, cell.column))
       continue;
     const Box box = CellBox(row, cell);
-    SetColor(cairo_, *cell.style->fillColor);
-    cairo_rectangle(cairo_, box.x, box.y, box.width, box.height);
-    cairo_fill(cairo_);
+    std::vector<Box>& boxes = fills[*cell.style->fillColor];
+    if (!boxes.empty()) {
+      Box& last = boxes.back();
+      if (last.y == box.y && last.height == box.height && std::abs(last.x + last.width - box.x) < 1e-6) {
+        last.width += box.width;
+        continue;
+      }
+    }
+    boxes.push_back(box);
   }
 }
 
@@ -108,23 +128,22 @@ void PageDrawing::Write(const DrawnRow& row) {
     const PrintedCell& cell = row.cells[i];
     if (cell.text.empty() || cell.column > layout_.lastColumn || cells_.InsideMerge(row.row, cell.column))
       continue;
-    cairo_set_source_rgb(cairo_, cell.red ? 1 : 0, 0, 0);
+    if (red_ != (cell.red ? 1 : 0)) {
+      red_ = cell.red ? 1 : 0;
+      cairo_set_source_rgb(cairo_, red_, 0, 0);
+    }
     const workbook::CellStyle& style = *cell.style;
     text_.Draw(cell.text, TextBox(row, i), cell.align, style.size.value_or(kDefaultSize),
                style.bold.value_or(false), style.italic.value_or(false), kPadding);
   }
 }
 
-void PageDrawing::Border(const DrawnRow& row) {
-  cairo_set_source_rgb(cairo_, 0, 0, 0);
+void PageDrawing::Border(const DrawnRow& row, BorderLines& borders) const {
   for (const PrintedCell& cell : row.cells) {
     if (!cell.style->borderWeight || cell.column > layout_.lastColumn ||
         cells_.InsideMerge(row.row, cell.column))
       continue;
-    const Box box = CellBox(row, cell);
-    cairo_set_line_width(cairo_, LineWidth(*cell.style->borderWeight));
-    cairo_rectangle(cairo_, box.x, box.y, box.width, box.height);
-    cairo_stroke(cairo_);
+    borders.Add(CellBox(row, cell), LineWidth(*cell.style->borderWeight));
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <cairo.h>
 
+#include <map>
 #include <vector>
 
+#include "pdf/BorderLines.h"
 #include "pdf/PrintedCells.h"
 #include "pdf/TextPainter.h"
 #include "workbook/PageLayout.h"
@@ -28,15 +30,16 @@ class PageDrawing {
 
   Box CellBox(const DrawnRow& row, const PrintedCell& cell) const;
   Box TextBox(const DrawnRow& row, std::size_t index) const;
-  void Fill(const DrawnRow& row);
+  void Fill(const DrawnRow& row, std::map<int32_t, std::vector<Box>>& fills) const;
   void Write(const DrawnRow& row);
-  void Border(const DrawnRow& row);
+  void Border(const DrawnRow& row, BorderLines& borders) const;
 
   cairo_t* cairo_;
   const workbook::PageLayout& layout_;
   PrintedCells& cells_;
   TextPainter& text_;
   std::vector<double> left_;  // per column (1-based; [0] unused): where it begins
+  int red_ = -1;              // the text colour set: 1 red, 0 black, -1 none yet
 };
 
 }  // namespace velmoric::pdf

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 #include "pdf/PrintedCells.h"
 
@@ -35,13 +37,23 @@ class TextPainter {
             double padding);
 
  private:
-  PangoFontDescription* Font(double size, bool bold, bool italic);
+  struct Shaped {
+    PangoLayout* layout;
+    double width;
+    double height;
+  };
+
+  std::size_t Font(double size, bool bold, bool italic);
+  const Shaped& Shape(const std::string& text, std::size_t font);
 
   cairo_t* cairo_;
   PangoFontMap* fontMap_;
   PangoContext* context_;
-  PangoLayout* layout_ = nullptr;
-  std::map<std::tuple<double, bool, bool>, PangoFontDescription*> fonts_;
+  std::map<std::tuple<double, bool, bool>, std::size_t> fontIndex_;
+  std::vector<PangoFontDescription*> fonts_;
+  // A sheet repeats its texts (numbers, names, weekdays): each is shaped once per font and kept, up to a
+  // bound.
+  std::unordered_map<std::string, Shaped> shaped_;
 };
 
 }  // namespace velmoric::pdf

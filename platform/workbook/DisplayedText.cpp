@@ -144,7 +144,7 @@ DisplayedNumber Section(double magnitude, const std::string& section,
 
 std::string ShortDate(double serial, const runtime::RegionalSettings& regional) {
   const runtime::CivilDate date = runtime::ToCivil(runtime::Date{serial});
-  char day[8], month[8], year[8];
+  char day[16], month[16], year[16];
   std::snprintf(day, sizeof day, "%02d", date.day);
   std::snprintf(month, sizeof month, "%02d", date.month);
   std::snprintf(year, sizeof year, "%04d", date.year);

@@ -143,6 +143,21 @@ class PrintSetupTest(unittest.TestCase, PageChecks):
         self.assertIn("Carlito", fonts)
 
 
+class TallBlockTest(unittest.TestCase):
+    def test_a_block_taller_than_a_page_starts_one_and_repeats_its_day_headings(self):
+        pdf = report("together.pdf", "--all-together", "--group", "order")
+        _, _, pages = page_size(pdf)
+        self.assertGreaterEqual(pages, 3, "the block for everyone is meant to be taller than a page")
+        texts = page_texts(pdf, pages)
+        self.assertNotIn("Ansatt:", texts[0])
+        self.assertIn("Ansatt:", texts[1])
+        for text in texts[1:]:
+            lines = [squeezed(line) for line in text.splitlines() if line.strip()]
+            body = lines[2:] if lines[1].startswith("Ansatt:") else lines[1:]  # below the page header
+            self.assertTrue(body[0].startswith("Dato123"), body[:2])
+            self.assertTrue(body[1].startswith("TimeartOrdrenrOrdrenavnSUM"), body[:2])
+
+
 class FormatByName(unittest.TestCase):
     def test_the_extension_or_format_picks_the_file_kind(self):
         cases = [("by-name.pdf", [], b"%PDF-"), ("by-name.XLSX", [], b"PK"), ("no-extension", [], b"PK"),
