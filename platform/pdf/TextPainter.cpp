@@ -9,6 +9,12 @@ namespace {
 // Texts kept shaped at most; past it the cache starts afresh.
 constexpr std::size_t kMostShaped = 50000;
 
+// Digits and the marks of numbers: glyphs that map back to their characters one to one, so that the text
+// stays searchable when drawn as bare glyphs.
+bool IsNumberText(const std::string& text) {
+  return text.find_first_not_of("0123456789,.-+()% ") == std::string::npos;
+}
+
 }  // namespace
 
 TextPainter::TextPainter(cairo_t* cairo)
@@ -57,8 +63,16 @@ const TextPainter::Shaped& TextPainter::Shape(const std::string& text, std::size
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
   PangoRectangle logical{};
   pango_layout_get_extents(layout, nullptr, &logical);
-  const Shaped shaped{layout, static_cast<double>(logical.width) / PANGO_SCALE,
-                      static_cast<double>(logical.height) / PANGO_SCALE};
+  Shaped shaped{layout, static_cast<double>(logical.width) / PANGO_SCALE,
+                static_cast<double>(logical.height) / PANGO_SCALE};
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+  if (IsNumberText(text) && pango_layout_get_line_count(layout) == 1 && line != nullptr &&
+      line->runs != nullptr && line->runs->next == nullptr) {
+    const auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
+    shaped.font = run->item->analysis.font;
+    shaped.glyphs = run->glyphs;
+    shaped.baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  }
   return shaped_.emplace(std::move(key), shaped).first->second;
 }
 
@@ -77,8 +91,13 @@ void TextPainter::Draw(const std::string& text, const Box& box, Align align, dou
     cairo_rectangle(cairo_, box.x, box.y, box.width, box.height);
     cairo_clip(cairo_);
   }
-  cairo_move_to(cairo_, x, y);
-  pango_cairo_show_layout(cairo_, shaped.layout);
+  if (shaped.glyphs != nullptr) {
+    cairo_move_to(cairo_, x, y + shaped.baseline);
+    pango_cairo_show_glyph_string(cairo_, shaped.font, shaped.glyphs);
+  } else {
+    cairo_move_to(cairo_, x, y);
+    pango_cairo_show_layout(cairo_, shaped.layout);
+  }
   if (clip) cairo_restore(cairo_);
 }
 

@@ -41,6 +41,11 @@ class TextPainter {
     PangoLayout* layout;
     double width;
     double height;
+    // A number (one run of digits and marks) is drawn as its glyphs, past pango's renderer: a sheet's texts
+    // are mostly numbers. Nothing for other texts.
+    PangoFont* font = nullptr;
+    PangoGlyphString* glyphs = nullptr;
+    double baseline = 0;
   };
 
   std::size_t Font(double size, bool bold, bool italic);
