@@ -13,9 +13,11 @@ constexpr double kDefaultColumnWidth = 8.43;
 // rounded up a little: the unit of a column's width.
 constexpr double kDigitWidth = 5.6;
 
+}  // namespace
+
 // The spreadsheet's automatic heights for the sizes the report uses, in points; other sizes follow the same
 // slope, rounded up to whole pixels (0.75 pt).
-double HeightOfSize(double size) {
+double RowHeightForFont(double size) {
   struct Known {
     double size;
     double height;
@@ -27,14 +29,19 @@ double HeightOfSize(double size) {
   return std::ceil(size * 1.36 / 0.75) * 0.75;
 }
 
-// The extent of what the sheet holds or shows: its values and every setting but the column widths.
+namespace {
+
+// The extent of what the sheet prints: its values, fills, borders and merged areas (a font or a format on empty
+// cells prints nothing).
 void FindExtent(const Worksheet& sheet, PageLayout& layout) {
   for (const auto& [cell, value] : sheet.Values()) {
     layout.lastRow = std::max(layout.lastRow, cell.first);
     layout.lastColumn = std::max(layout.lastColumn, cell.second);
   }
   for (const RangeSetting& setting : sheet.Settings()) {
-    if (setting.setting == Setting::ColumnWidth) continue;
+    if (setting.setting != Setting::FillColor && setting.setting != Setting::BorderWeight &&
+        setting.setting != Setting::Merge)
+      continue;
     layout.lastRow = std::max(layout.lastRow, setting.area.lastRow);
     layout.lastColumn = std::max(layout.lastColumn, setting.area.lastColumn);
   }
@@ -123,10 +130,6 @@ class Paginator {
 };
 
 }  // namespace
-
-double RowHeightForFont(double size) {
-  return HeightOfSize(size);
-}
 
 double ColumnPoints(double characters) {
   if (characters <= 0) return 0;

@@ -67,7 +67,7 @@ struct PrintedPage {
 struct PageLayout {
   Paper paper = kA4Landscape;
   int scalePercent = 100;
-  int32_t lastRow = 0;               // the last row that holds or shows anything
+  int32_t lastRow = 0;               // the last row with a value, a fill, a border or a merged area
   int32_t lastColumn = 0;            // likewise, the last column
   std::vector<double> rowHeights;    // points at 100 %, rows 1..lastRow
   std::vector<double> columnWidths;  // points at 100 %, columns 1..lastColumn
