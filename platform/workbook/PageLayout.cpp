@@ -31,8 +31,8 @@ double RowHeightForFont(double size) {
 
 namespace {
 
-// The extent of what the sheet prints: its values, fills, borders and merged areas (a font or a format on empty
-// cells prints nothing).
+// The extent of what the sheet prints: its values, fills, borders and merged areas (a font or a format on
+// empty cells prints nothing).
 void FindExtent(const Worksheet& sheet, PageLayout& layout) {
   for (const auto& [cell, value] : sheet.Values()) {
     layout.lastRow = std::max(layout.lastRow, cell.first);
