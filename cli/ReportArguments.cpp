@@ -61,8 +61,11 @@ void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
   ReportRequest& r = a.request;
   command
       .add_option("-o,--output", r.output,
-                  "The workbook file to write (a link is followed; - for standard output)")
+                  "The file to write, .xlsx or .pdf by its extension (a link is followed; - for standard "
+                  "output)")
       ->capture_default_str();
+  command.add_option("--format", r.format,
+                     "xlsx or pdf: the format of an -o name without extension, or of - (default: xlsx)");
   command.add_flag("--force", r.force, "Replace the -o file even when it is write-protected");
   // A client year or number of 0 is passed on: the report itself refuses it and says so in its trail.
   command.add_option("--client-year", a.clientYear, "Client year (default: the database's user settings)");
@@ -170,7 +173,8 @@ Subcommand AddHoursCommand(CLI::App& app, CommonOptions& common) {
 }
 
 Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
-  auto* command = app.add_subcommand("report", "Write the monthly hours report into a workbook (.xlsx)");
+  auto* command =
+      app.add_subcommand("report", "Write the monthly hours report into a workbook (.xlsx) or a PDF (.pdf)");
   auto args = std::make_shared<ReportArgs>();
   AddDatabaseOptions(*command, common);
   command->add_option("--params", args->params,
@@ -180,9 +184,9 @@ Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
       std::make_shared<std::vector<CLI::Option*>>(AddSettings(*command, args->options, args->allTogether));
   AddRunOptions(*command, *args, common);
   command->footer(
-      "Exit codes: 0 the report was written, 1 the report failed (the workbook holds the error trail in A1; "
-      "when a file stands at -o already, it is kept and the trail goes to NAME.failed.xlsx beside it), 2 "
-      "usage error (nothing written).");
+      "Exit codes: 0 the report was written, 1 the report failed (the workbook or PDF holds the error trail "
+      "in A1; when a file stands at -o already, it is kept and the trail goes to NAME.failed.xlsx, or "
+      "NAME.failed.pdf, beside it), 2 usage error (nothing written).");
   return {command, [args, command, settings, &common](const Console& console) {
             RefuseSettingsBesideParams(*command, *settings);
             return RunReport(Finish(*args, *command, common), console);

@@ -15,13 +15,17 @@
 
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
+#include "cli/OutputFormat.h"
+#include "cli/PrintedReport.h"
 #include "cli/SelectionWatch.h"
 #include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
 #include "console/ConsoleProgress.h"
 #include "console/ConsoleUi.h"
+#include "db/DB.h"
 #include "host/PlatformUi.h"
 #include "odbc/OdbcDatabase.h"
+#include "pdf/PdfFile.h"
 #include "process/Interrupts.h"
 #include "process/TemporaryFile.h"
 #include "report/MainClass.h"
@@ -95,49 +99,60 @@ void CheckOutputs(const ReportRequest& request) {
   CheckOutputsApart(request);
 }
 
-// NAME.failed.xlsx beside output: where the workbook of a failed run goes when a file stands at output.
-std::string FailedWorkbookPath(const std::string& output) {
-  fs::path failed(output);
-  const std::string extension = sqlite::LowerAscii(failed.extension().string());
-  if (extension == ".xlsx") {
-    failed.replace_extension(".failed.xlsx");
-  } else {
-    failed += ".failed.xlsx";
+// What a run saves and how: the workbook, its format and its printed page.
+struct Saving {
+  const workbook::Workbook& book;
+  OutputFormat format;
+  const workbook::PrintSetup& print;
+};
+
+// The PDF of the workbook's report sheet to its file, or to standard output for "-".
+bool SavePdf(const Saving& saving, const std::string& path, const Console& console, bool replace) {
+  const runtime::RegionalSettings& regional = runtime::Regional();
+  if (path == kStandardOutput) {
+    pdf::WritePdfTo(saving.book, saving.print, regional, console.out);
+    return true;
   }
-  return failed.string();
+  if (!replace) return pdf::SavePdfUnlessPresent(saving.book, saving.print, regional, path);
+  pdf::SavePdf(saving.book, saving.print, regional, path);
+  return true;
 }
 
 // Saves the workbook to its file, or to standard output for "-", with the progress line moving meanwhile.
 // With replace false a file that stands at path by the time the workbook would take its name is kept, and
 // the answer is false.
-bool Save(const workbook::Workbook& book, const std::string& path, const Console& console,
+bool Save(const Saving& saving, const std::string& path, const Console& console,
           console::ConsoleProgress& progress, bool replace = true) {
-  const console::ProgressTicker ticker(progress, path == kStandardOutput
-                                                     ? "Writing the workbook"
-                                                     : "Saving " + fs::path(path).filename().string());
+  const console::ProgressTicker ticker(
+      progress, path == kStandardOutput
+                    ? "Writing the " + std::string(saving.format == OutputFormat::Pdf ? "PDF" : "workbook")
+                    : "Saving " + fs::path(path).filename().string());
+  if (saving.format == OutputFormat::Pdf) return SavePdf(saving, path, console, replace);
+  const workbook::Workbook& book = saving.book;
+  const workbook::PrintSetup& print = saving.print;
   if (path == kStandardOutput) {
-    workbook::WriteXlsx(book, console.out);
+    workbook::WriteXlsx(book, console.out, &print);
     return true;
   }
-  if (!replace) return workbook::SaveXlsxUnlessPresent(book, path);
-  workbook::SaveXlsx(book, path);
+  if (!replace) return workbook::SaveXlsxUnlessPresent(book, path, &print);
+  workbook::SaveXlsx(book, path, &print);
   return true;
 }
 
-// Saves the workbook of a failed run, so that it never replaces a good workbook: at the target only while
-// no file stands there (a good run to the same target may finish while this one saves), else as
-// NAME.failed.xlsx beside it. Gives where it went.
-std::string SaveTrail(const workbook::Workbook& book, const std::string& output, const Console& console,
+// Saves the workbook of a failed run, so that it never replaces a good file: at the target only while no
+// file stands there (a good run to the same target may finish while this one saves), else as
+// NAME.failed.xlsx (or .pdf) beside it. Gives where it went.
+std::string SaveTrail(const Saving& saving, const std::string& output, const Console& console,
                       console::ConsoleProgress& progress) {
   if (output == kStandardOutput) {
-    Save(book, output, console, progress);
+    Save(saving, output, console, progress);
     return output;
   }
   std::error_code error;
-  if (!fs::exists(process::FollowSymlinks(output), error) && Save(book, output, console, progress, false))
+  if (!fs::exists(process::FollowSymlinks(output), error) && Save(saving, output, console, progress, false))
     return output;
-  const std::string failed = FailedWorkbookPath(output);
-  Save(book, failed, console, progress);
+  const std::string failed = FailedOutputPath(output, saving.format);
+  Save(saving, failed, console, progress);
   return failed;
 }
 
@@ -222,12 +237,44 @@ void WarnOfAnEmptySelection(const SelectionWatch& watch, const Console& console)
   }
 }
 
+// The company name for the page header, asked past the statement logs: "" when the database cannot tell it.
+std::string CompanyName(std::shared_ptr<host::IUserContext> user) {
+  try {
+    DB queries;
+    queries.us = std::move(user);
+    const std::string name = queries.getClientName();
+    return queries.m_error.empty() ? name : "";
+  } catch (const runtime::Error&) {
+    return "";
+  }
+}
+
+int NumberField(const std::string& params, int field) {
+  try {
+    return std::stoi(ParamsField(params, field));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+// The printed page of the report's sheet, from what the run wrote and the month it was asked for.
+workbook::PrintSetup PrintSetupOf(const workbook::Application& excel, const std::string& params,
+                                  std::shared_ptr<host::IUserContext> user) {
+  return ReportPrintSetup(*excel.ActiveWorksheet(), CompanyName(std::move(user)), NumberField(params, 8),
+                          NumberField(params, 9), std::time(nullptr));
+}
+
+std::string FileKind(OutputFormat format) {
+  return format == OutputFormat::Pdf ? "PDF" : "workbook";
+}
+
 }  // namespace
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
   const std::string params = ParamsOf(request);
   const bool toStandardOutput = request.output == kStandardOutput;
   CheckOutputs(request);
+  const OutputFormat format = ResolveOutputFormat(request.output, request.format);
   // A progress reader that goes away ends the progress, not the report; a workbook that cannot reach
   // standard output is a failure with a message.
   process::WritesToClosedPipesFail();
@@ -271,11 +318,13 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     EnsureTrailWorkbook(*excel, report.m_error);
     PrintFailure(console, report.m_error);
   }
+  const workbook::PrintSetup print = PrintSetupOf(*excel, params, MakeUser(request, database, database));
+  const Saving saving{*excel->ActiveWorkbook(), format, print};
   std::string savedAs = request.output;
   if (failed) {
-    savedAs = SaveTrail(*excel->ActiveWorkbook(), request.output, console, *progress);
+    savedAs = SaveTrail(saving, request.output, console, *progress);
   } else {
-    Save(*excel->ActiveWorkbook(), request.output, console, *progress);
+    Save(saving, request.output, console, *progress);
   }
   progress->Finish();
   if (log.is_open()) {
@@ -294,10 +343,10 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   }
   if (failed) {
     if (savedAs != request.output) {
-      console.err << "velmoric: " << request.output
-                  << " was left as it was; the workbook with the error trail is " << savedAs << '\n';
+      console.err << "velmoric: " << request.output << " was left as it was; the " << FileKind(format)
+                  << " with the error trail is " << savedAs << '\n';
     } else if (!toStandardOutput) {
-      console.err << "velmoric: the workbook with the error trail is " << savedAs << '\n';
+      console.err << "velmoric: the " << FileKind(format) << " with the error trail is " << savedAs << '\n';
     }
     return kFailed;
   }

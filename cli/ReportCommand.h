@@ -17,6 +17,7 @@ struct ReportRequest {
   std::optional<ReportOptions> options;
   std::optional<std::string> params;
   std::string output = "report.xlsx";
+  std::string format;               // --format: "xlsx" or "pdf"; "" to go by the -o name
   std::optional<int> clientYear;    // else the database's user settings
   std::optional<int> clientNumber;  // else the database's user settings
   std::string sqlLog;               // "" for none
@@ -28,7 +29,7 @@ struct ReportRequest {
 struct ReportStats {
   size_t cellsWritten = 0;  // cells holding a value in the report sheet
   double runSeconds = 0;    // the report object's run: queries and sheet
-  double saveSeconds = 0;   // writing the .xlsx file
+  double saveSeconds = 0;   // writing the .xlsx or .pdf file
 };
 
 // Runs the report on the database opened read-only and saves the workbook. A failed report still saves the

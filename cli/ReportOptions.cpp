@@ -154,9 +154,9 @@ void CheckParams(const std::string& params) {
   }
 }
 
-std::string GroupingField(const std::string& params) {
+std::string ParamsField(const std::string& params, int number) {
   size_t start = 0;
-  for (int field = 1; field < 12 && start != std::string::npos; ++field) {
+  for (int field = 1; field < number && start != std::string::npos; ++field) {
     start = params.find('|', start);
     if (start != std::string::npos) ++start;
   }
@@ -164,6 +164,10 @@ std::string GroupingField(const std::string& params) {
   const std::string field = params.substr(start, params.find('|', start) - start);
   const size_t first = field.find_first_not_of(' ');
   return first == std::string::npos ? "" : field.substr(first, field.find_last_not_of(' ') - first + 1);
+}
+
+std::string GroupingField(const std::string& params) {
+  return ParamsField(params, 12);
 }
 
 }  // namespace velmoric::cli

@@ -47,6 +47,9 @@ void CheckSingleValue(const std::string& optionName, const std::string& text);
 // raises UsageError otherwise. Its values are the report's to judge.
 void CheckParams(const std::string& params);
 
+// Field number (1-based) of a parameter string, blanks around it dropped; "" when the string is shorter.
+std::string ParamsField(const std::string& params, int number);
+
 // Field 12 of a parameter string, the grouping ("1" per customer, "2" per order), as the report reads it:
 // blanks around it dropped, "" when the string is shorter.
 std::string GroupingField(const std::string& params);

@@ -8,7 +8,7 @@ _velmoric_options() {
     report)
       echo "$database --params --year --month --employees --activities --activity-types --customer-from"
       echo "--customer-to --order-from --order-to --group --all-together --shading --include-type5"
-      echo "--include-without-order -o --output --force --client-year --client-number --sql-log"
+      echo "--include-without-order -o --output --format --force --client-year --client-number --sql-log"
       echo "--sql-log-adapted --locale --quiet"
       ;;
     client-name) echo "$database" ;;
@@ -39,6 +39,7 @@ _velmoric() {
       case "$command" in
         hours) mapfile -t COMPREPLY < <(compgen -W "csv csv-excel json jsonl" -- "$cur") && return ;;
         project-report) mapfile -t COMPREPLY < <(compgen -W "table csv csv-excel" -- "$cur") && return ;;
+        report) mapfile -t COMPREPLY < <(compgen -W "xlsx pdf" -- "$cur") && return ;;
       esac
       ;;
     --locale) mapfile -t COMPREPLY < <(compgen -W "nb-NO en-US en-GB de-DE" -- "$cur") && return ;;

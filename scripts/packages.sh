@@ -6,6 +6,7 @@ VELMORIC_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libxlsxwriter-dev zlib1g-dev libcli11-dev libjemalloc-dev
   unixodbc unixodbc-dev
+  libcairo2-dev libpango1.0-dev fonts-crosextra-carlito
 )
 
 # What the tests need on top: GoogleTest, the end-to-end tests' openpyxl, the server databases (a PostgreSQL
@@ -21,6 +22,7 @@ VELMORIC_TEST_PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 mingw-w64-tools
   wine wine64 wine64-tools wine32:i386 libsqliteodbc:i386
   lintian
+  poppler-utils libreoffice-calc-nogui
 )
 
 package_installed() {

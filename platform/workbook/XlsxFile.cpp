@@ -16,6 +16,7 @@
 #include "runtime/Error.h"
 #include "runtime/Utf16.h"
 #include "workbook/FormulaEvaluator.h"
+#include "workbook/PageLayout.h"
 #include "workbook/ZipLevel.h"
 
 namespace velmoric::workbook {
@@ -188,10 +189,69 @@ void CheckMergesDisjoint(const Worksheet& sheet, std::vector<Area> areas) {
   }
 }
 
+// A header or footer text with the spreadsheet's codes: a text of the host's own has its & doubled so that it
+// prints as it is.
+std::string HeaderText(const std::string& text) {
+  std::string escaped;
+  for (const char c : ValidUtf8(text)) {
+    escaped += c;
+    if (c == '&') escaped += '&';
+  }
+  return escaped;
+}
+
+// A header or footer holds at most 255 bytes: the host's texts are cut (at a character's start) to leave
+// room.
+std::string Shortened(std::string text, std::size_t most) {
+  if (text.size() <= most) return text;
+  std::size_t end = most;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+std::string HeaderOf(const PrintSetup& print) {
+  return "&L" + Shortened(HeaderText(print.headerLeft), 100) + "&R" +
+         Shortened(HeaderText(print.headerRight), 100);
+}
+
+std::string FooterOf(const PrintSetup& print) {
+  return "&L" + Shortened(HeaderText(print.footerLeft), 80) + "&C" +
+         Shortened(HeaderText(print.printedLabel), 60) + "&D&RSide &P av &N";
+}
+
+constexpr double kPointsPerInch = 72;
+constexpr uint8_t kPaperA4 = 9;
+
+// The page setup of the printed sheet: A4 landscape, the margins, the header and footer, the scale that
+// makes it one page wide (a fixed scale rather than "fit to one page wide": spreadsheet programs ignore
+// manual page breaks under the latter) and a manual break at the top of every page but the first, so that
+// the printing program prints the pages laid out here (its printable height is at least theirs).
+void WritePrintSetup(lxw_worksheet* target, const PrintSetup& print, const PageLayout& layout) {
+  const Paper& paper = layout.paper;
+  worksheet_set_paper(target, kPaperA4);
+  worksheet_set_landscape(target);
+  worksheet_set_margins(target, paper.left / kPointsPerInch, paper.right / kPointsPerInch,
+                        paper.top / kPointsPerInch, paper.bottom / kPointsPerInch);
+  lxw_header_footer_options header{};
+  header.margin = paper.header / kPointsPerInch;
+  Check(worksheet_set_header_opt(target, HeaderOf(print).c_str(), &header), "Setting the page header");
+  lxw_header_footer_options footer{};
+  footer.margin = paper.footer / kPointsPerInch;
+  Check(worksheet_set_footer_opt(target, FooterOf(print).c_str(), &footer), "Setting the page footer");
+  worksheet_set_print_scale(target, static_cast<uint16_t>(layout.scalePercent));
+  std::vector<lxw_row_t> breaks;
+  for (std::size_t page = 1; page < layout.pages.size() && breaks.size() < LXW_BREAKS_MAX; ++page) {
+    breaks.push_back(static_cast<lxw_row_t>(layout.pages[page].firstRow - 1));
+  }  // past the file format's limit, later pages break by height alone
+  breaks.push_back(0);
+  if (breaks.size() > 1) Check(worksheet_set_h_pagebreaks(target, breaks.data()), "Setting the page breaks");
+}
+
 class SheetWriter {
  public:
-  SheetWriter(lxw_workbook* book, FormatCache& formats, const Worksheet& sheet)
-      : formats_(formats), sheet_(sheet), evaluator_(sheet) {
+  SheetWriter(lxw_workbook* book, FormatCache& formats, const Worksheet& sheet, const PrintSetup* print)
+      : formats_(formats), sheet_(sheet), evaluator_(sheet), print_(print) {
+    if (print_ != nullptr) layout_ = LayOutPages(sheet_, *print_);
     const std::string name = ValidUtf8(sheet.Name());  // the library keeps a copy
     Check(workbook_validate_sheet_name(book, name.c_str()), "Adding sheet \"" + sheet.Name() + "\"");
     target_ = workbook_add_worksheet(book, name.c_str());
@@ -274,6 +334,7 @@ class SheetWriter {
     using Type = Variant::Type;
     const Type type = value != nullptr ? value->type() : Type::Empty;
     lxw_format* format = formats_.For(style, type == Type::Date);
+    if (cell.first != heightRow_) SetRowHeight(cell.first);
     FillAreaBefore(cell);
     MergeBefore(cell);
     if (!pendingMerges_.empty() && pendingMerges_.begin()->first == cell) {
@@ -303,6 +364,16 @@ class SheetWriter {
       default:
         FailCell(cell, "the cell holds a value a spreadsheet cannot store");
     }
+  }
+
+  // A printed sheet gives each row the height its pages were laid out with, before the row's first cell.
+  void SetRowHeight(int32_t row) {
+    heightRow_ = row;
+    if (!layout_ || row > layout_->lastRow) return;
+    const double height = layout_->RowHeight(row);
+    if (height == RowHeightForFont(11)) return;
+    Check(worksheet_set_row(target_, Row(row), height, nullptr),
+          "Setting the height of row " + std::to_string(row));
   }
 
   static double NumberOf(const Variant& value) {
@@ -361,8 +432,12 @@ class SheetWriter {
             "Setting the width of column " + ColumnLetters(column) + " of sheet \"" + sheet_.Name() + "\"");
     }
     if (!sheet_.DisplayGridlines()) worksheet_gridlines(target_, LXW_HIDE_ALL_GRIDLINES);
-    worksheet_set_landscape(target_);
-    worksheet_fit_to_pages(target_, 1, 0);
+    if (print_ != nullptr) {
+      WritePrintSetup(target_, *print_, *layout_);
+    } else {
+      worksheet_set_landscape(target_);
+      worksheet_fit_to_pages(target_, 1, 0);
+    }
     if (active) worksheet_activate(target_);
   }
 
@@ -372,6 +447,9 @@ class SheetWriter {
   FormatCache& formats_;
   const Worksheet& sheet_;
   FormulaEvaluator evaluator_;
+  const PrintSetup* print_;
+  std::optional<PageLayout> layout_;
+  int32_t heightRow_ = 0;                  // the last row whose height was set
   std::map<CellKey, Area> pendingMerges_;  // by first cell, until the walk reaches it
   struct OpenArea {
     Area area;
@@ -393,13 +471,14 @@ bool RowByRow(const Workbook& book) {
   return true;
 }
 
-void WriteWorkbook(const Workbook& book, const std::string& file) {
+void WriteWorkbook(const Workbook& book, const std::string& file, const PrintSetup* print) {
   if (book.Sheets().empty()) Fail("The workbook has no sheet");
   const ZipLevelScope level(kPackageLevel);
   LibraryWorkbook library(file, RowByRow(book));
   FormatCache formats(library.Get());
   for (const auto& sheet : book.Sheets()) {
-    SheetWriter(library.Get(), formats, *sheet).Write(sheet == book.ActiveSheet());
+    const bool active = sheet == book.ActiveSheet();
+    SheetWriter(library.Get(), formats, *sheet, active ? print : nullptr).Write(active);
   }
   library.Close();
 }
@@ -418,10 +497,10 @@ bool CopyWhole(const std::filesystem::path& file, std::ostream& out) {
 
 // Writes the file under a temporary name beside path and gives it path's name with commit.
 template <typename Commit>
-auto SaveWith(const Workbook& book, const std::string& path, Commit commit) {
+auto SaveWith(const Workbook& book, const std::string& path, const PrintSetup* print, Commit commit) {
   try {
     process::TemporaryFile file(path);
-    WriteWorkbook(book, file.Path().string());
+    WriteWorkbook(book, file.Path().string(), print);
     return commit(file);
   } catch (const runtime::Error& error) {
     runtime::Raise(kApplicationError, "Cannot save the workbook as \"" + path + "\": " + error.Description());
@@ -432,18 +511,18 @@ auto SaveWith(const Workbook& book, const std::string& path, Commit commit) {
 
 }  // namespace
 
-void SaveXlsx(const Workbook& book, const std::string& path) {
-  SaveWith(book, path, [](process::TemporaryFile& file) { file.Commit(); });
+void SaveXlsx(const Workbook& book, const std::string& path, const PrintSetup* print) {
+  SaveWith(book, path, print, [](process::TemporaryFile& file) { file.Commit(); });
 }
 
-bool SaveXlsxUnlessPresent(const Workbook& book, const std::string& path) {
-  return SaveWith(book, path, [](process::TemporaryFile& file) { return file.CommitUnlessPresent(); });
+bool SaveXlsxUnlessPresent(const Workbook& book, const std::string& path, const PrintSetup* print) {
+  return SaveWith(book, path, print, [](process::TemporaryFile& file) { return file.CommitUnlessPresent(); });
 }
 
-void WriteXlsx(const Workbook& book, std::ostream& out) {
+void WriteXlsx(const Workbook& book, std::ostream& out, const PrintSetup* print) {
   try {
     process::TemporaryFile file(process::TemporaryFolder() / "velmoric-output.xlsx");
-    WriteWorkbook(book, file.Path().string());
+    WriteWorkbook(book, file.Path().string(), print);
     errno = 0;
     if (!CopyWhole(file.Path(), out)) {
       // The reason, where the system gave one: a reader that has gone, a full disk.

@@ -29,6 +29,7 @@ FOLDER_LIBRARIES = {
     "platform/postgres": {"velmoric_postgres"},
     "platform/odbc": {"velmoric_odbc"},
     "platform/workbook": {"velmoric_workbook"},
+    "platform/pdf": {"velmoric_pdf"},
     "platform/console": {"velmoric_console"},
     "platform/com": {"velmoric_com"},
     "cli": {"velmoric_cli"},
@@ -40,7 +41,7 @@ ALIASES = {"velmoric_core": {"velmoric_report", "velmoric_db"}}
 
 CORE = {"velmoric_runtime", "velmoric_host", "velmoric_util", "velmoric_data", "velmoric_report", "velmoric_db"}
 PLATFORM = {"velmoric_process", "velmoric_resultset", "velmoric_sqlite", "velmoric_sqltext", "velmoric_postgres", "velmoric_odbc",
-            "velmoric_workbook", "velmoric_console"}
+            "velmoric_workbook", "velmoric_pdf", "velmoric_console"}
 
 # The rules: library -> the libraries (of the project or of the system) it may link. A folder may include its
 # own headers and those of the folders whose libraries its libraries may link (a quoted include starts with
@@ -63,6 +64,8 @@ MAY_LINK = {
                       "velmoric_postgres", "velmoric_sqlite", "PkgConfig::ODBC"},
     "velmoric_process": {"velmoric_runtime", "velmoric_host"},
     "velmoric_workbook": {"velmoric_runtime", "velmoric_host", "velmoric_process", "PkgConfig::XLSXWRITER", "dl"},
+    "velmoric_pdf": {"velmoric_runtime", "velmoric_host", "velmoric_workbook", "velmoric_process",
+                     "PkgConfig::PANGOCAIRO"},
     "velmoric_console": {"velmoric_runtime", "velmoric_host", "velmoric_process"},
     "velmoric_com": CORE | {"velmoric_workbook"},
     "velmoric_cli": CORE | PLATFORM | {"velmoric_core", "CLI11::CLI11"},
@@ -79,7 +82,7 @@ PUBLIC_HEADERS = "include/velmoric"
 # System headers that belong to a platform, never to the core.
 PLATFORM_HEADERS = re.compile(
     r"^(sqlite3|xlsxwriter|sql|sqlext|sqltypes|sqlucode|odbcinst|windows|winreg|ole2|oleauto|objbase|"
-    r"oaidl|unknwn|dispex|unistd|fcntl|signal|pthread|termios|sys/.*)\.h$"
+    r"oaidl|unknwn|dispex|unistd|fcntl|signal|pthread|termios|cairo|cairo-pdf|sys/.*)\.h$"
 )
 
 # Folders that must reach SQLite through platform/sqlite.

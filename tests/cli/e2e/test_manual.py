@@ -75,6 +75,7 @@ class ManualAndCompletion(unittest.TestCase):
             (["project-report", "--format", ""], ["table", "csv", "csv-excel"]),
             (["hours", "--format", "csv"], ["csv", "csv-excel"]),
             (["hours", "--group", "o"], ["order"]),
+            (["report", "--format", ""], ["xlsx", "pdf"]),
         ]
         for words, expected in cases:
             with self.subTest(words=words):
