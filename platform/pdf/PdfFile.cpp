@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "pdf/PdfReport.h"
-#include "runtime/Error.h"
 #include "process/TemporaryFile.h"
+#include "runtime/Error.h"
 
 namespace velmoric::pdf {
 
