@@ -22,13 +22,14 @@ ALLOWED = {
     "src/data": {"runtime", "host", "util", "data"},
     "src/report": {"runtime", "host", "util", "data", "report"},
     "src/db": {"runtime", "host", "util", "db"},
-    "platform/sqlite": {"runtime", "host", "sqlite"},
+    "platform/sqlfront": {"runtime", "host", "sqlfront"},
+    "platform/sqlite": {"runtime", "host", "sqlite", "sqlfront"},
     "platform/workbook": {"runtime", "host", "workbook"},
     "platform/console": {"runtime", "host", "console"},
-    "platform/odbc": {"runtime", "host", "odbc", "sqlite", "postgres"},
-    "platform/postgres": {"runtime", "host", "postgres", "sqlite"},
+    "platform/odbc": {"runtime", "host", "odbc", "sqlite", "postgres", "sqlfront"},
+    "platform/postgres": {"runtime", "host", "postgres", "sqlite", "sqlfront"},
     "platform/com": {"runtime", "host", "com", *CORE, "workbook"},
-    "api": {"api", "velmoric", "cli", *CORE, "sqlite", "odbc", "postgres", "workbook", "console"},
+    "api": {"api", "velmoric", "cli", *CORE, "sqlfront", "sqlite", "odbc", "postgres", "workbook", "console"},
 }
 
 # The library's public headers include one another and the standard library only: no internal header is
