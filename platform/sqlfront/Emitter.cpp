@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <utility>
 
 #include "sqlfront/DateTerms.h"
 
@@ -76,9 +78,14 @@ class Writer {
   void Write(const Node& node, std::string& out, bool ranges);
   // Write without looking for date terms at the node itself.
   void WriteNode(const Node& node, std::string& out, bool ranges);
+  // A part of the statement written on its own: no column of the result is named in it.
   std::string Text(const Node& node, bool ranges) {
+    const bool resultColumns = std::exchange(resultColumns_, false);
+    const bool orderByAliases = std::exchange(orderByAliases_, false);
     std::string out;
     Write(node, out, ranges);
+    resultColumns_ = resultColumns;
+    orderByAliases_ = orderByAliases;
     return out;
   }
 
@@ -116,7 +123,12 @@ class Writer {
 
   const std::vector<Token>& tokens_;
   const EmitterPolicy& policy_;
+  std::string GroupOrder(const Node& select);
+
   std::vector<std::optional<std::string>> limits_;
+  bool resultColumns_ = false;                  // writing the outer query's select list
+  bool orderByAliases_ = false;                 // writing the outer query's ORDER BY
+  std::map<std::string, std::string> aliases_;  // the result's column names: lower case -> as written
 };
 
 void Writer::Write(const Node& node, std::string& out, bool ranges) {
@@ -129,6 +141,19 @@ void Writer::WriteNode(const Node& node, std::string& out, bool ranges) {
   switch (node.kind) {
     case NodeKind::Literal:
       out += ValueText(node);
+      return;
+    case NodeKind::Name:
+      if (orderByAliases_ && node.last == node.first + 1) {
+        const auto alias = aliases_.find(LowerAscii(NameValue(tokens_[node.first])));
+        if (alias != aliases_.end()) {
+          out += alias->second;  // a column of the result, as the select list names it
+          return;
+        }
+      }
+      break;
+    case NodeKind::OrderItem:
+      WriteChildren(node, out, ranges);
+      out += policy_.NullsOrder(IsWord(tokens_[node.last - 1], "DESC"));
       return;
     case NodeKind::Select:
     case NodeKind::Subquery:
@@ -187,15 +212,20 @@ std::size_t Writer::WriteOwn(std::size_t i, std::size_t end, std::string& out) {
     out += policy_.Table(t, tokens_[table]);
     return table + 1;
   }
-  if (t.kind == TokenKind::Quoted) {
-    out += policy_.QuotedName(NameValue(t));
+  if (t.kind == TokenKind::Comment) {
+    out += policy_.Comment(t.text);
+    return i + 1;
+  }
+  const std::size_t before = t.kind == TokenKind::Space ? npos : Prev(i);
+  if (before != npos && IsWord(tokens_[before], "AS") && (t.kind == TokenKind::String || IsNameToken(t))) {
+    const std::string alias = policy_.Alias(t, resultColumns_);  // x AS name, x AS 'alias'
+    if (resultColumns_)
+      aliases_[LowerAscii(t.kind == TokenKind::String ? StringValue(t) : NameValue(t))] = alias;
+    out += alias;
+  } else if (t.kind == TokenKind::Quoted) {
+    out += policy_.QuotedName(t);
   } else if (t.kind == TokenKind::String) {
-    const std::size_t before = Prev(i);
-    if (before != npos && IsWord(tokens_[before], "AS")) {
-      out += policy_.QuotedName(StringValue(t));  // x AS 'alias'
-    } else {
-      out += t.text.front() == '\'' ? t.text : t.text.substr(1);
-    }
+    out += policy_.StringLiteral(t);
   } else {
     out += t.text;
   }
@@ -204,13 +234,42 @@ std::size_t Writer::WriteOwn(std::size_t i, std::size_t end, std::string& out) {
 
 // A statement or a query in parentheses: the level whose end a TOP's limit goes to.
 void Writer::WriteLevel(const Node& node, std::string& out, bool ranges) {
+  const bool outer = limits_.empty() && node.kind == NodeKind::Select;
+  const std::string groupOrder = outer && policy_.OrderGroups() ? GroupOrder(node) : std::string();
   limits_.emplace_back();
-  WriteChildren(node, out, ranges, [&](std::string& text) {
-    if (limits_.back()) text += policy_.Limit(*limits_.back());
-  });
+  std::size_t i = node.first;
+  for (const Node& child : node.children) {
+    WriteSpan(i, child.first, node.last, out);
+    const bool orderByAliases = std::exchange(orderByAliases_, outer && child.kind == NodeKind::OrderBy);
+    Write(child, out, ranges);
+    orderByAliases_ = orderByAliases;
+    i = child.last;
+  }
+  out += groupOrder;
+  if (limits_.back()) out += policy_.Limit(*limits_.back());
   limits_.pop_back();
+  WriteSpan(i, node.last, node.last, out);
 }
 
+// " ORDER BY k1 ASC NULLS FIRST, ..." for a grouped outer query without ORDER BY, DISTINCT or UNION: the
+// order SQLite returns its groups in.
+std::string Writer::GroupOrder(const Node& select) {
+  const Node& query = select.children.front();
+  if (select.children.size() != 1 || query.kind != NodeKind::Query) return {};
+  const std::size_t afterSelect = Next(query.op);
+  if (afterSelect != npos && IsWord(tokens_[afterSelect], "DISTINCT")) return {};
+  const auto group = std::find_if(query.children.begin(), query.children.end(),
+                                  [](const Node& child) { return child.kind == NodeKind::GroupBy; });
+  if (group == query.children.end()) return {};
+  const Token& first = tokens_[group->children.front().first];
+  for (std::string_view word : {"ROLLUP", "CUBE", "GROUPING", "ALL"}) {
+    if (IsWord(first, word)) return {};
+  }
+  std::string order;
+  for (const Node& key : group->children)
+    order += (order.empty() ? " ORDER BY " : ", ") + Text(key, false) + " ASC" + policy_.NullsOrder(false);
+  return order;
+}
 // SELECT TOP n: the TOP and the blanks after it go; its count goes to the end of the level.
 void Writer::WriteQuery(const Node& node, std::string& out, bool ranges) {
   std::size_t i = node.first;
@@ -218,7 +277,10 @@ void Writer::WriteQuery(const Node& node, std::string& out, bool ranges) {
     WriteSpan(i, child.first, node.last, out);
     i = child.last;
     if (child.kind != NodeKind::Top) {
+      const bool resultColumns =
+          std::exchange(resultColumns_, limits_.size() == 1 && child.kind == NodeKind::SelectList);
       Write(child, out, ranges);
+      resultColumns_ = resultColumns;
       continue;
     }
     const Node& count = child.children.front();
@@ -250,7 +312,9 @@ void Writer::WriteCall(const Node& node, std::string& out, bool ranges) {
   if (upper == "DATEPART") {
     if (node.children.size() != 2 || node.children[0].kind != NodeKind::DatePartName)
       throw DialectError("DATEPART must be written DATEPART(part, date).");
-    out += policy_.DatePart(tokens_[node.children[0].first], Text(node.children[1], ranges));
+    const Node& date = node.children[1];
+    out += policy_.DatePart(tokens_[node.children[0].first], Text(date, ranges),
+                            date.kind == NodeKind::Literal && tokens_[date.first].kind == TokenKind::String);
     return;
   }
   std::string lead;
@@ -280,12 +344,13 @@ void Writer::WriteCast(const Node& node, std::string& out, bool ranges) {
 
 std::string Writer::ValueText(const Node& value) const {
   const Token& t = tokens_[value.first];
-  return std::string(t.kind == TokenKind::String && t.text.front() != '\'' ? t.text.substr(1) : t.text);
+  return t.kind == TokenKind::String ? policy_.StringLiteral(t) : std::string(t.text);
 }
 
 // The value converted to the other side's type where the statement runs.
 std::string Writer::Compared(const Node& value, const Node& other) {
-  return policy_.Comparand(Text(other, false), ValueText(value));
+  std::optional<std::string> compared = policy_.Comparand(Text(other, false), ValueText(value));
+  return compared ? *compared : ValueText(value);
 }
 
 // x op v, v op x, x BETWEEN v AND v, x IN (v, ...), SET x = v, alias = v: a text or variable that is one

@@ -43,13 +43,21 @@ class SqlitePolicy : public sqlfront::EmitterPolicy {
     return found->second + "." +
            (table.kind == TokenKind::Quoted ? QuoteName(NameValue(table)) : std::string(table.text));
   }
-  std::string QuotedName(std::string_view name) const override { return QuoteName(name); }
+  std::string QuotedName(const Token& name) const override { return QuoteName(NameValue(name)); }
+  std::string Alias(const Token& name, bool) const override {
+    if (name.kind == TokenKind::Identifier) return std::string(name.text);
+    return QuoteName(name.kind == TokenKind::String ? StringValue(name) : NameValue(name));
+  }
+  std::string StringLiteral(const Token& literal) const override {
+    return std::string(literal.text.front() == '\'' ? literal.text : literal.text.substr(1));
+  }
+  std::string Comment(std::string_view comment) const override { return std::string(comment); }
   std::string IsNullFunction() const override { return "IFNULL"; }
   std::string StringJoin() const override { return "||"; }
-  std::string Comparand(const std::string& other, std::string_view value) const override {
+  std::optional<std::string> Comparand(const std::string& other, std::string_view value) const override {
     return std::string(kComparandFunction) + "(" + other + ", " + std::string(value) + ")";
   }
-  std::string DatePart(const Token& part, const std::string& date) const override {
+  std::string DatePart(const Token& part, const std::string& date, bool) const override {
     for (const PartFormula& formula : PartFormulas()) {
       for (std::string_view name : formula.names) {
         if (IsWord(part, name)) return formula.before + date + formula.after;
@@ -68,7 +76,9 @@ class SqlitePolicy : public sqlfront::EmitterPolicy {
                     : column + " >= '" + range.from + "'";
   }
   std::string Limit(const std::string& count) const override { return " LIMIT " + count; }
+  std::string NullsOrder(bool) const override { return {}; }  // SQLite sorts NULL first, as SQL Server
   bool DateRanges() const override { return options_.dateRanges; }
+  bool OrderGroups() const override { return false; }
 
  private:
   const DialectOptions& options_;
