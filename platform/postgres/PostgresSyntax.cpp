@@ -109,6 +109,10 @@ class PostgresPolicy : public sqlfront::EmitterPolicy {
 
 std::string EmitForPostgres(std::string_view sql, const PostgresOptions& options) {
   const sqlfront::SyntaxTree tree = sqlfront::Parse(sql);
+  for (const Token& t : tree.tokens) {
+    if (sqlfront::IsSymbol(t, "$"))
+      throw DialectError("A statement cannot hold \"$\" outside a string or a name.");
+  }
   return sqlfront::Emit(tree, PostgresPolicy(options));
 }
 

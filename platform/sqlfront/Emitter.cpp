@@ -140,8 +140,11 @@ void Writer::Write(const Node& node, std::string& out, bool ranges) {
 void Writer::WriteNode(const Node& node, std::string& out, bool ranges) {
   switch (node.kind) {
     case NodeKind::Literal:
-      out += ValueText(node);
-      return;
+      if (node.last == node.first + 1) {
+        out += ValueText(node);
+        return;
+      }
+      break;
     case NodeKind::Name:
       if (orderByAliases_ && node.last == node.first + 1) {
         const auto alias = aliases_.find(LowerAscii(NameValue(tokens_[node.first])));
@@ -163,10 +166,20 @@ void Writer::WriteNode(const Node& node, std::string& out, bool ranges) {
     case NodeKind::Compound:
       CheckCompound(node);
       break;
+    case NodeKind::Parenthesis: {
+      const bool resultColumns = std::exchange(resultColumns_, false);
+      WriteChildren(node, out, ranges);
+      resultColumns_ = resultColumns;
+      return;
+    }
     case NodeKind::Call:
-      return WriteCall(node, out, ranges);
-    case NodeKind::Cast:
-      return WriteCast(node, out, ranges);
+    case NodeKind::Cast: {
+      // A call is a level of its own: no name in it labels a column of the result.
+      const bool resultColumns = std::exchange(resultColumns_, false);
+      node.kind == NodeKind::Call ? WriteCall(node, out, ranges) : WriteCast(node, out, ranges);
+      resultColumns_ = resultColumns;
+      return;
+    }
     case NodeKind::Comparison:
     case NodeKind::Assignment:
     case NodeKind::Between:

@@ -119,12 +119,24 @@ class Parser {
   Node NameOrCall();
   Node Name();
   Node Call(Node name);
+  Node Over(Node call);
   Node Cast();
   Node Case();
   Node Parenthesised();
   Node SubqueryBody(Node node);
   Node Type();
   Node Leaf(NodeKind kind);
+  // The next token and the one right after it, with nothing between them, as one node.
+  bool Adjacent(TokenKind second) const {
+    return c_.AtKind(second, 1) && c_.Index() + 1 < tree_.tokens.size() &&
+           &tree_.tokens[c_.Index() + 1] == c_.Peek(1);
+  }
+  Node Adjoined(NodeKind kind) {
+    Node node = Open(kind);
+    c_.Take();
+    c_.Take();
+    return Close(std::move(node));
+  }
 
   void Deeper();
   void Shallower() { --depth_; }
@@ -579,7 +591,7 @@ Node Parser::Predicate() {
   if (c_.AtWord("IS")) {
     Node node = Around(NodeKind::IsNull, std::move(left), c_.Take());
     node.negated = c_.TakeWord("NOT");
-    c_.ExpectWord("NULL");
+    if (!c_.TakeWord("NULL")) node.children.push_back(Additive());  // SQLite's a IS b
     return Close(std::move(node));
   }
   return left;
@@ -640,9 +652,15 @@ Node Parser::Primary() {
       break;
     default:
       if (IsSymbol(*t, "(")) return Parenthesised();
+      if (IsSymbol(*t, ":") && Adjacent(TokenKind::Identifier)) return Adjoined(NodeKind::Parameter);
       c_.Fail("a value expected");
   }
   if (IsWord(*t, "NULL")) return Leaf(NodeKind::Null);
+  if ((IsWord(*t, "X")) && Adjacent(TokenKind::String) && c_.Peek(1)->text.front() == '\'') {
+    Node blob = Adjoined(NodeKind::Literal);  // SQLite's x'00FF'
+    blob.literal = LiteralKind::Binary;
+    return blob;
+  }
   if (IsWord(*t, "CASE")) return Case();
   if (IsWord(*t, "EXISTS")) {
     Node node = Open(NodeKind::Exists);
@@ -715,9 +733,31 @@ Node Parser::Call(Node name) {
   }
   c_.ExpectSymbol(")");
   Shallower();
-  if (c_.AtWord("OVER")) TokenCursor::Refuse("Window functions (OVER) are not supported.");
+  if (c_.AtWord("OVER")) return Over(Close(std::move(node)));
   if (c_.AtWord("WITHIN")) TokenCursor::Refuse("WITHIN GROUP is not supported.");
   return Close(std::move(node));
+}
+
+// call OVER ([PARTITION BY values] [ORDER BY keys]): a Window of the call and its Over.
+Node Parser::Over(Node call) {
+  Node window = Around(NodeKind::Window, std::move(call), kNoToken);
+  Node over = Open(NodeKind::Over);
+  over.op = c_.Take();
+  c_.ExpectSymbol("(");
+  Deeper();
+  if (c_.TakeWord("PARTITION")) {
+    c_.ExpectWord("BY");
+    do {
+      over.children.push_back(Value());
+    } while (c_.TakeSymbol(","));
+  }
+  if (c_.AtWord("ORDER")) over.children.push_back(OrderBy());
+  if (c_.AtWord("ROWS") || c_.AtWord("RANGE"))
+    TokenCursor::Refuse("OVER (... " + UpperAscii(c_.Peek()->text) + " ...) is not supported.");
+  c_.ExpectSymbol(")");
+  Shallower();
+  window.children.push_back(Close(std::move(over)));
+  return Close(std::move(window));
 }
 
 Node Parser::Cast() {
@@ -815,6 +855,14 @@ Node Parser::Leaf(NodeKind kind) {
 
 SyntaxTree Parse(std::string_view sql) {
   return Parser(sql).Run();
+}
+
+bool StartsOtherStatement(std::string_view sql) {
+  for (const Token& t : Tokenize(sql)) {
+    if (!IsSignificant(t)) continue;
+    return t.kind == TokenKind::Identifier && !IsStatementStart(t) && !IsWord(t, "WITH");
+  }
+  return false;
 }
 
 std::string Written(const SyntaxTree& tree, const Node& node) {

@@ -17,4 +17,8 @@ inline constexpr std::size_t kMaxNesting = 256;
 // nothing of such a batch reaches a database.
 SyntaxTree Parse(std::string_view sql);
 
+// The text starts with a word that starts no statement of SQL Server's that the subset reads (PRAGMA, VACUUM,
+// CREATE, a misspelt SELECT): a statement of the database's own, which a database may run as written.
+bool StartsOtherStatement(std::string_view sql);
+
 }  // namespace velmoric::sqlfront

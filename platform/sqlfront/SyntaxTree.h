@@ -51,9 +51,12 @@ enum class NodeKind : std::uint8_t {
   Literal,       // a number or a string: see LiteralKind
   Null,          // NULL
   Variable,      // @name
+  Parameter,     // SQLite's :name, written as it stands
   Name,          // a column or table, dotted: a.b, [x].y, db..Table
   Star,          // * or t.*
   Call,          // name(arguments); the name is the token at `op`
+  Window,        // Call, Over
+  Over,          // OVER ([PARTITION BY values] [OrderBy])
   Cast,          // CAST(value AS Type)
   Type,          // a type name with its size: numeric(18, 2)
   DatePartName,  // the unit that leads DATEPART, DATEADD, DATEDIFF and the type that leads CONVERT
@@ -81,7 +84,7 @@ enum class LiteralKind : std::uint8_t {
   WholeNumber,     // 12
   Decimal,         // 1.5, .5
   Real,            // 1e3
-  Binary,          // 0x1F
+  Binary,          // 0x1F, SQLite's x'1F'
   String,          // 'text'
   NationalString,  // N'text'
 };

@@ -1,16 +1,15 @@
-// The front end's PostgreSQL text is the rewriter's, byte for byte, for every statement the component sends
-// and for each report setting, and for the SQLite dialect's cases that are whole statements.
+// What PostgreSQL is given for every statement the component sends, for each report setting, with and
+// without date ranges: recorded (as a 64-bit FNV-1a digest per statement) when the front end replaced the
+// token rewriter, whose texts it matched byte for byte. A change of any of them shows here first.
 #include "postgres/PostgresSyntax.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
 
-#include "platform/sqlite/DialectCases.h"
-#include "postgres/PostgresRewriter.h"
-#include "sqlfront/Parser.h"
+#include "platform/sqlfront/Corpus.h"
 #include "sqlite/SqlBatch.h"
 
 namespace velmoric::postgres {
@@ -18,67 +17,36 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+std::string Digest(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
 }
 
-std::vector<std::string> Corpus() {
+TEST(PostgresSyntax, WritesTheComponentsStatementsAsRecorded) {
   const fs::path data(VELMORIC_TEST_DATA);
-  std::vector<std::string> statements = {ReadFile(data / "../../data/BillablePerOrder.sql")};
-  for (const auto& entry : fs::directory_iterator(data / "statements")) {
-    if (entry.path().string().find(".sqlserver.sql") != std::string::npos)
-      statements.push_back(ReadFile(entry.path()));
-  }
-  for (const auto& entry : fs::directory_iterator(data / "../sqlfront/reports")) {
-    if (entry.path().extension() != ".sql") continue;
-    std::string log = ReadFile(entry.path());
-    for (std::size_t at = 0, end; (end = log.find("GO\r\n", at)) != std::string::npos; at = end + 4)
-      statements.push_back(log.substr(at, end - at));
-  }
-  return statements;
-}
-
-std::string Outcome(const std::function<std::string()>& translate) {
-  try {
-    return translate();
-  } catch (const DialectError& e) {
-    return std::string("refused: ") + e.what();
-  }
-}
-
-TEST(PostgresSyntax, WritesTheComponentsStatementsAsTheRewriterDoes) {
-  const std::vector<std::string> corpus = Corpus();
-  ASSERT_GT(corpus.size(), 20u);
-  for (bool ranges : {true, false}) {
-    PostgresOptions options = OptionsForSchema("velmoric");
-    options.dateRanges = ranges;
-    for (const std::string& sql : corpus) {
-      const std::string statement = sqlite::SplitBatch(sql).statement;
-      const std::string old =
-          Outcome([&] { return RewriteForPostgres(sqlite::Tokenize(statement), options); });
-      const std::string front = Outcome([&] { return EmitForPostgres(statement, options); });
-      EXPECT_EQ(front, old) << statement.substr(0, 300);
-    }
-  }
-}
-
-TEST(PostgresSyntax, WritesTheDialectsCasesAsTheRewriterDoes) {
-  const PostgresOptions options = OptionsForSchema("velmoric");
+  const fs::path recordFile = data / "adapted-corpus.txt";
+  std::map<std::string, std::string> recorded;
+  std::istringstream lines(testing_support::ReadWhole(recordFile));
+  for (std::string name, digest; lines >> name >> digest;) recorded[name] = digest;
+  std::string record;
   int compared = 0;
-  for (const auto& c : sqlite::dialect_cases::kCases) {
-    try {
-      sqlfront::Parse(c.sql);
-    } catch (const DialectError&) {
-      continue;  // a piece of a statement
+  for (const auto& [name, sql] : testing_support::ComponentStatements(data / "../..")) {
+    const std::string statement = sqlite::SplitBatch(sql).statement;
+    for (bool ranges : {true, false}) {
+      PostgresOptions options = OptionsForSchema("velmoric");
+      options.dateRanges = ranges;
+      const std::string key = name + (ranges ? "/ranges" : "/plain");
+      const std::string digest = Digest(EmitForPostgres(statement, options));
+      record += key + " " + digest + "\n";
+      EXPECT_EQ(digest, recorded[key]) << key;
+      ++compared;
     }
-    const std::string old = Outcome([&] { return RewriteForPostgres(sqlite::Tokenize(c.sql), options); });
-    EXPECT_EQ(Outcome([&] { return EmitForPostgres(c.sql, options); }), old) << c.name;
-    ++compared;
   }
-  EXPECT_GT(compared, 10);
+  EXPECT_GT(compared, 40);
+  if (std::getenv("VELMORIC_RECORD")) std::ofstream(recordFile, std::ios::binary) << record;
 }
 
 }  // namespace

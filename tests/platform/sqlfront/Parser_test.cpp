@@ -116,6 +116,7 @@ TEST(Parser, ReadsTheSubset) {
       "UPDATE y..Comments SET Text = 'y', Seen = Seen + 1 WHERE Employee = 101",
       "DELETE FROM y..Comments WHERE Employee = 101; DELETE Comments",
       "SELECT 0x1F, 1e3, .5, 1.5, ~a, a & b | c ^ d, a + ' - ' + b FROM t",
+      "SELECT ROW_NUMBER() OVER (PARTITION BY a, b ORDER BY c DESC) AS n, COUNT(*) OVER () FROM t",
       "  -- only a comment before\nSELECT 1;\n",
   };
   for (const char* sql : statements) ExpectParses(sql, sql);
@@ -180,7 +181,8 @@ TEST(Parser, RefusesWholeWithTheReason) {
       {"SELECT TOP 10 PERCENT a FROM t", "TOP ... PERCENT is not supported"},
       {"SELECT TOP a FROM t", "TOP must be followed by a number"},
       {"SELECT a INTO u FROM t", "SELECT ... INTO is not supported"},
-      {"SELECT ROW_NUMBER() OVER (ORDER BY a) FROM t", "Window functions"},
+      {"SELECT SUM(a) OVER (ORDER BY a ROWS UNBOUNDED PRECEDING) FROM t",
+       "OVER (... ROWS ...) is not supported"},
       {"SELECT a FROM t CROSS APPLY f(t.a)", "CROSS APPLY is not supported"},
       {"SELECT a FROM t ORDER BY a OFFSET 1 ROWS", "OFFSET is not supported"},
       {"SELECT a FROM t WHERE a > ALL (SELECT b FROM u)", "ALL are not supported"},
