@@ -4,7 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "postgres/PostgresRewriter.h"
+#include "postgres/PostgresSyntax.h"
 #include "postgres/PostgresText.h"
 #include "sqlite/SqlBatch.h"
 
@@ -22,7 +22,7 @@ void CheckText(std::string_view sql) {
 
 std::string Translated(std::string_view sql, const PostgresOptions& options) {
   CheckText(sql);
-  return RewriteForPostgres(sqlite::Tokenize(sql), options);
+  return EmitForPostgres(sql, options);
 }
 
 // Each @variable of the translated text as a "?" marker, its value appended to parameters.

@@ -9,8 +9,9 @@
 #include "sqlite/SqlValue.h"
 
 // The component's statements are SQL Server's (Transact-SQL). This adapts one statement, or the one kind of
-// batch the component sends, to PostgreSQL, token by token, so that nothing inside string literals changes.
-// It is pure text work: no driver, no connection.
+// batch the component sends, to PostgreSQL: the SQL front end parses it whole and writes it with
+// PostgreSQL's policy (see PostgresSyntax and sqlfront/Emitter.h), so that nothing inside string literals
+// changes. It is pure text work: no driver, no connection.
 //
 //   prefix..Table           -> "schema".Table (every prefix resolves to a schema, see PostgresOptions)
 //   [name] / "name"         -> "name" in lower case: the PostgreSQL schema is created with unquoted names,

@@ -7,7 +7,8 @@
 #include "sqlite/SqlTokens.h"
 
 // The component's statements are SQL Server's (Transact-SQL). The dialect adapts one statement to SQLite as
-// it runs, token by token, so that nothing inside string literals or comments changes:
+// it runs: the SQL front end parses it whole and writes it for SQLite (see SqliteSyntax and
+// sqlfront/Emitter.h), so that nothing inside string literals or comments changes:
 //   prefix..Table           -> schema.Table (the prefixes c, t, ty and y resolve to the main file or to an
 //                              attached one)
 //   [name]                  -> "name"
@@ -39,6 +40,8 @@ struct DialectOptions {
 };
 
 // One statement (no batch: see SqlBatch) adapted to SQLite. Raises DialectError when it cannot be translated.
+// A statement that starts with a word no SQL Server statement starts with (PRAGMA, VACUUM, CREATE) is
+// SQLite's own and comes back as written.
 std::string TranslateStatement(std::string_view sql, const DialectOptions& options);
 
 // The SQL Server text with every prefix of a prefix..Table name replaced by the schema it resolves to, the

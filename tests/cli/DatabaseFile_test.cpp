@@ -17,6 +17,7 @@
 #include "fakes/TempFolder.h"
 #include "host/DatabaseDecorator.h"
 #include "report/MainClass.h"
+#include "resultset/ResultSetStore.h"
 #include "runtime/Conversions.h"
 #include "workbook/MemoryWorkbook.h"
 
@@ -24,6 +25,18 @@ namespace velmoric::cli {
 namespace {
 
 using fakes::TempFolder;
+
+// A sink that takes the rows and keeps none.
+struct NoRows : resultset::RowSink {
+  void Columns(std::vector<std::string>, std::vector<std::string>) override {}
+  bool Row(std::vector<resultset::SqlValue>) override { return true; }
+};
+
+// SQLite's own statement, sent unchanged as sql --native sends it.
+bool RunNative(host::IDatabase& database, const std::string& sql) {
+  NoRows rows;
+  return dynamic_cast<resultset::ResultSetStore&>(database).StreamNativeSql(sql, rows);
+}
 
 // Runs SQL on a file through a connection of its own, as another program would; SQLite's result code.
 int Exec(const std::string& path, const std::string& sql) {
@@ -151,13 +164,13 @@ TEST(ReadOnlyOpenTest, AStatementThatWouldWriteIsRefusedBeforeItRunsNamingWhatAl
   DatabaseFile file;
   file.path = path;
   const auto database = OpenDatabaseFile(file);
-  EXPECT_FALSE(database->RunSql("VACUUM INTO '" + copy + "'", "s"));
+  EXPECT_FALSE(RunNative(*database, "VACUUM INTO '" + copy + "'"));
   EXPECT_EQ(database->m_error(), ReadOnlyRefusal());
   EXPECT_NE(ReadOnlyRefusal().find("--write"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(copy));
 
   const auto writable = OpenDatabaseFile(file, true);
-  EXPECT_TRUE(writable->RunSql("VACUUM INTO '" + copy + "'", "s")) << writable->m_error();
+  EXPECT_TRUE(RunNative(*writable, "VACUUM INTO '" + copy + "'")) << writable->m_error();
   EXPECT_TRUE(std::filesystem::exists(copy));
 }
 

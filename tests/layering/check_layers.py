@@ -24,6 +24,7 @@ FOLDER_LIBRARIES = {
     "src/report": {"velmoric_report"},
     "src/db": {"velmoric_db"},
     "platform/resultset": {"velmoric_resultset"},
+    "platform/sqlfront": {"velmoric_sqlfront"},
     "platform/process": {"velmoric_process"},
     "platform/sqlite": {"velmoric_sqlite", "velmoric_sqltext"},
     "platform/postgres": {"velmoric_postgres"},
@@ -40,7 +41,7 @@ FOLDER_LIBRARIES = {
 ALIASES = {"velmoric_core": {"velmoric_report", "velmoric_db"}}
 
 CORE = {"velmoric_runtime", "velmoric_host", "velmoric_util", "velmoric_data", "velmoric_report", "velmoric_db"}
-PLATFORM = {"velmoric_process", "velmoric_resultset", "velmoric_sqlite", "velmoric_sqltext", "velmoric_postgres", "velmoric_odbc",
+PLATFORM = {"velmoric_process", "velmoric_resultset", "velmoric_sqlfront", "velmoric_sqlite", "velmoric_sqltext", "velmoric_postgres", "velmoric_odbc",
             "velmoric_workbook", "velmoric_pdf", "velmoric_console"}
 
 # The rules: library -> the libraries (of the project or of the system) it may link. A folder may include its
@@ -54,14 +55,16 @@ MAY_LINK = {
     "velmoric_report": {"velmoric_runtime", "velmoric_host", "velmoric_util", "velmoric_data"},
     "velmoric_db": {"velmoric_runtime", "velmoric_host", "velmoric_util"},
     "velmoric_resultset": {"velmoric_runtime", "velmoric_host"},
-    "velmoric_sqltext": {"velmoric_runtime", "velmoric_host", "velmoric_resultset"},
+    "velmoric_sqlfront": {"velmoric_runtime", "velmoric_host"},
+    "velmoric_sqltext": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqlfront"},
     "velmoric_sqlite": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
-                        "SQLite::SQLite3"},
-    "velmoric_postgres": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext"},
+                        "velmoric_sqlfront", "SQLite::SQLite3"},
+    "velmoric_postgres": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
+                          "velmoric_sqlfront"},
     # velmoric_sqlite: the prepared statements take their literals out with the SQLite host's
     # ParameterizeLiterals, until the statement reading shared by both databases does that.
     "velmoric_odbc": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
-                      "velmoric_postgres", "velmoric_sqlite", "PkgConfig::ODBC"},
+                      "velmoric_sqlfront", "velmoric_postgres", "velmoric_sqlite", "PkgConfig::ODBC"},
     "velmoric_process": {"velmoric_runtime", "velmoric_host"},
     "velmoric_workbook": {"velmoric_runtime", "velmoric_host", "velmoric_process", "PkgConfig::XLSXWRITER", "dl"},
     "velmoric_pdf": {"velmoric_runtime", "velmoric_host", "velmoric_workbook", "velmoric_process",

@@ -65,21 +65,25 @@ inline const Case kCases[] = {
      "CAST(strftime('%d', IFNULL(d, e)) AS INTEGER) FROM t"},
     {"WeekdayCountsSundayAsOne", "SELECT DATEPART(WEEKDAY, d)",
      "SELECT (CAST(strftime('%w', d) AS INTEGER) + 1)"},
-    {"MonthAloneStaysPlain", "WHERE DATEPART(MONTH, tm.Date) = 3",
-     "WHERE CAST(strftime('%m', tm.Date) AS INTEGER) = 3"},
-    {"TextValueStaysPlain", "WHERE DATEPART(YEAR, tm.Date) = '2024'",
-     "WHERE CAST(strftime('%Y', tm.Date) AS INTEGER) = velmoric_comparand(CAST(strftime('%Y', tm.Date) AS "
+    {"MonthAloneStaysPlain", "SELECT 1 FROM t WHERE DATEPART(MONTH, tm.Date) = 3",
+     "SELECT 1 FROM t WHERE CAST(strftime('%m', tm.Date) AS INTEGER) = 3"},
+    {"TextValueStaysPlain", "SELECT 1 FROM t WHERE DATEPART(YEAR, tm.Date) = '2024'",
+     "SELECT 1 FROM t WHERE CAST(strftime('%Y', tm.Date) AS INTEGER) = "
+     "velmoric_comparand(CAST(strftime('%Y', tm.Date) AS "
      "INTEGER), '2024')"},
     // A text compared with anything goes through the comparand function, which converts it to a number where
     // the other side is one; texts that are not one whole side of a comparison stay as they are.
     {"ComparedTextsTakeTheOtherSidesType",
-     "WHERE e.Nr = 'a' AND 'b' <> ISNULL(e.Nr, 0) AND e.Nr + 1 >= N'c' AND -e.Nr < @v",
-     "WHERE e.Nr = velmoric_comparand(e.Nr, 'a') AND velmoric_comparand(IFNULL(e.Nr, 0), 'b') <> "
+     "SELECT 1 FROM t WHERE e.Nr = 'a' AND 'b' <> ISNULL(e.Nr, 0) AND e.Nr + 1 >= N'c' AND -e.Nr < @v",
+     "SELECT 1 FROM t WHERE e.Nr = velmoric_comparand(e.Nr, 'a') AND velmoric_comparand(IFNULL(e.Nr, 0), "
+     "'b') <> "
      "IFNULL(e.Nr, "
      "0) AND e.Nr + 1 >= velmoric_comparand(e.Nr + 1, 'c') AND -e.Nr < velmoric_comparand(-e.Nr, @v)"},
     {"BetweenAndInListTexts",
-     "WHERE (x BETWEEN 'a' AND 5 OR y NOT BETWEEN 1 AND 'b') AND z IN (1, 'c') AND z NOT IN ('d')",
-     "WHERE (x BETWEEN velmoric_comparand(x, 'a') AND 5 OR y NOT BETWEEN 1 AND velmoric_comparand(y, 'b')) "
+     "SELECT 1 FROM t WHERE (x BETWEEN 'a' AND 5 OR y NOT BETWEEN 1 AND 'b') AND z IN (1, 'c') AND z NOT IN "
+     "('d')",
+     "SELECT 1 FROM t WHERE (x BETWEEN velmoric_comparand(x, 'a') AND 5 OR y NOT BETWEEN 1 AND "
+     "velmoric_comparand(y, 'b')) "
      "AND "
      "z IN (1, velmoric_comparand(z, 'c')) AND z NOT IN (velmoric_comparand(z, 'd'))"},
     {"TextsThatAreNoWholeSideStay",
@@ -87,57 +91,79 @@ inline const Case kCases[] = {
      "(SELECT 'f' FROM u)",
      "SELECT 'a' AS v, f('b') FROM t WHERE x = 'c' || y AND x COLLATE NOCASE = 'd' AND x LIKE 'e' AND x IN "
      "(SELECT 'f' FROM u)"},
-    {"NotBindsTighterThanAnd", "WHERE NOT DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 3",
-     "WHERE NOT CAST(strftime('%Y', d) AS INTEGER) = 2024 AND CAST(strftime('%m', d) AS INTEGER) = 3"},
-    {"AndOfABetweenIsNoConjunction", "WHERE x BETWEEN 1 AND DATEPART(YEAR, d) = 2024",
-     "WHERE x BETWEEN 1 AND CAST(strftime('%Y', d) AS INTEGER) = 2024"},
-    {"InequalityStaysPlain", "WHERE DATEPART(YEAR, d) <> 2024",
-     "WHERE CAST(strftime('%Y', d) AS INTEGER) <> 2024"},
+    {"NotBindsTighterThanAnd",
+     "SELECT 1 FROM t WHERE NOT DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 3",
+     "SELECT 1 FROM t WHERE NOT CAST(strftime('%Y', d) AS INTEGER) = 2024 AND CAST(strftime('%m', d) AS "
+     "INTEGER) = 3"},
+    {"AndOfABetweenIsNoConjunction",
+     "SELECT 1 FROM t WHERE x BETWEEN 1 AND DATEPART(YEAR, d) AND DATEPART(YEAR, d) = 2024",
+     "SELECT 1 FROM t WHERE x BETWEEN 1 AND CAST(strftime('%Y', d) AS INTEGER) AND (d >= '2024-01-01' AND d "
+     "< "
+     "'2025-01-01')"},
+    {"InequalityStaysPlain", "SELECT 1 FROM t WHERE DATEPART(YEAR, d) <> 2024",
+     "SELECT 1 FROM t WHERE CAST(strftime('%Y', d) AS INTEGER) <> 2024"},
     // DATEPART, as date ranges.
     {"YearAndMonthOfTheSelection",
-     "WHERE at.Statistic = 2 AND ISNULL(a.ToInvoice,0) = 0 AND DATEPART(YEAR, tm.Date) = 2024 AND "
+     "SELECT 1 FROM t WHERE at.Statistic = 2 AND ISNULL(a.ToInvoice,0) = 0 AND DATEPART(YEAR, tm.Date) = "
+     "2024 AND "
      "DATEPART(MONTH, tm.Date) = 3 AND ISNULL(tm.TransType,0) <> 5",
-     "WHERE at.Statistic = 2 AND IFNULL(a.ToInvoice,0) = 0 AND (tm.Date >= '2024-03-01' AND tm.Date < "
+     "SELECT 1 FROM t WHERE at.Statistic = 2 AND IFNULL(a.ToInvoice,0) = 0 AND (tm.Date >= '2024-03-01' AND "
+     "tm.Date < "
      "'2024-04-01') AND IFNULL(tm.TransType,0) <> 5"},
     {"DayOfADaySubquery",
-     "\t AND tm1.tl_EmployeeRef = 101\r\n\t AND DATEPART(YEAR, tm1.Date) = 2024\r\n\t AND DATEPART(MONTH, "
+     "SELECT (SELECT 1 FROM t WHERE 1 = 1\r\n\t AND tm1.tl_EmployeeRef = 101\r\n\t AND DATEPART(YEAR, "
+     "tm1.Date) = 2024\r\n\t AND DATEPART(MONTH, "
      "tm1.Date) = 3\r\n\t AND DATEPART(DAY, tm1.Date) = 5\r\n\t ) AS Day5\r\n",
-     "\t AND tm1.tl_EmployeeRef = 101\r\n\t AND (tm1.Date >= '2024-03-05' AND tm1.Date < '2024-03-06')\r\n\t "
+     "SELECT (SELECT 1 FROM t WHERE 1 = 1\r\n\t AND tm1.tl_EmployeeRef = 101\r\n\t AND (tm1.Date >= "
+     "'2024-03-05' AND tm1.Date < '2024-03-06')\r\n\t "
      ") "
      "AS Day5\r\n"},
     {"LastDayOfTheYear",
-     "WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 12 AND DATEPART(DAY, d) = 31",
-     "WHERE (d >= '2024-12-31' AND d < '2025-01-01')"},
-    {"LeapDay", "WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 2 AND DATEPART(DAY, d) = 29",
-     "WHERE (d >= '2024-02-29' AND d < '2024-03-01')"},
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 12 AND DATEPART(DAY, d) = 31",
+     "SELECT 1 FROM t WHERE (d >= '2024-12-31' AND d < '2025-01-01')"},
+    {"LeapDay",
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 2 AND DATEPART(DAY, d) = 29",
+     "SELECT 1 FROM t WHERE (d >= '2024-02-29' AND d < '2024-03-01')"},
     {"ThirtiethOfFebruaryMatchesNothing",
-     "WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 2 AND DATEPART(DAY, d) = 30",
-     "WHERE (d >= '0000-00-00' AND d < '0000-00-00')"},
-    {"MonthThirteenMatchesNothing", "WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 13",
-     "WHERE (d >= '0000-00-00' AND d < '0000-00-00')"},
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 2 AND DATEPART(DAY, d) = 30",
+     "SELECT 1 FROM t WHERE (d >= '0000-00-00' AND d < '0000-00-00')"},
+    {"MonthThirteenMatchesNothing",
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 13",
+     "SELECT 1 FROM t WHERE (d >= '0000-00-00' AND d < '0000-00-00')"},
     {"YearRangeAndMonthRange",
-     "WHERE DATEPART(YEAR, d) BETWEEN 2023 AND 2024 AND DATEPART(MONTH, d) BETWEEN 1 AND 3 GROUP BY x",
-     "WHERE (d >= '2023-01-01' AND d < '2025-01-01') AND CAST(strftime('%m', d) AS INTEGER) BETWEEN 1 AND 3 "
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) BETWEEN 2023 AND 2024 AND DATEPART(MONTH, d) BETWEEN 1 AND 3 "
+     "GROUP BY x",
+     "SELECT 1 FROM t WHERE (d >= '2023-01-01' AND d < '2025-01-01') AND CAST(strftime('%m', d) AS INTEGER) "
+     "BETWEEN 1 AND 3 "
      "GROUP BY x"},
-    {"OneYearMonthsFromTo", "WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) >= 11",
-     "WHERE (d >= '2024-11-01' AND d < '2025-01-01')"},
+    {"OneYearMonthsFromTo", "SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) >= 11",
+     "SELECT 1 FROM t WHERE (d >= '2024-11-01' AND d < '2025-01-01')"},
     {"OneMonthDaysFromTo",
-     "WHERE DATEPART(YEAR, d) >= 2024 AND DATEPART(YEAR, d) <= 2024 AND DATEPART(MONTH, d) = 4 AND "
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) >= 2024 AND DATEPART(YEAR, d) <= 2024 AND DATEPART(MONTH, d) = "
+     "4 AND "
      "DATEPART(DAY, d) BETWEEN 10 AND 40",
-     "WHERE (d >= '2024-04-10' AND d < '2024-05-01')"},
-    {"YearsUpTo", "WHERE DATEPART(YEAR, d) <= 2024", "WHERE (d >= '0000-01-01' AND d < '2025-01-01')"},
-    {"YearsFromHaveNoEnd", "WHERE DATEPART(YEAR, d) > 2023", "WHERE d >= '2024-01-01'"},
+     "SELECT 1 FROM t WHERE (d >= '2024-04-10' AND d < '2024-05-01')"},
+    {"YearsUpTo", "SELECT 1 FROM t WHERE DATEPART(YEAR, d) <= 2024",
+     "SELECT 1 FROM t WHERE (d >= '0000-01-01' AND d < '2025-01-01')"},
+    {"YearsFromHaveNoEnd", "SELECT 1 FROM t WHERE DATEPART(YEAR, d) > 2023",
+     "SELECT 1 FROM t WHERE d >= '2024-01-01'"},
     {"EachColumnItsOwnRange",
-     "WHERE DATEPART(YEAR, a.Date) = 2024 AND DATEPART(YEAR, b.Date) = 2023 AND DATEPART(MONTH, a.Date) = 2",
-     "WHERE (a.Date >= '2024-02-01' AND a.Date < '2024-03-01') AND (b.Date >= '2023-01-01' AND b.Date < "
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, a.Date) = 2024 AND DATEPART(YEAR, b.Date) = 2023 AND "
+     "DATEPART(MONTH, a.Date) = 2",
+     "SELECT 1 FROM t WHERE (a.Date >= '2024-02-01' AND a.Date < '2024-03-01') AND (b.Date >= '2023-01-01' "
+     "AND b.Date < "
      "'2024-01-01')"},
     {"AStrongerOperatorAfterTheLastTermKeepsItPlain",
-     "WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 3 + 1",
-     "WHERE (d >= '2024-01-01' AND d < '2025-01-01') AND CAST(strftime('%m', d) AS INTEGER) = 3 + 1"},
-    {"ACommentBetweenTermsIsKept", "WHERE DATEPART(YEAR, d) = 2024 AND /* c */ DATEPART(MONTH, d) = 3",
-     "WHERE (d >= '2024-01-01' AND d < '2025-01-01') AND /* c */ CAST(strftime('%m', d) AS INTEGER) = 3"},
-    {"InsideParenthesesAndOr", "WHERE (x = 1 OR DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 1)",
-     "WHERE (x = 1 OR (d >= '2024-01-01' AND d < '2024-02-01'))"},
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 3 + 1",
+     "SELECT 1 FROM t WHERE (d >= '2024-01-01' AND d < '2025-01-01') AND CAST(strftime('%m', d) AS INTEGER) "
+     "= 3 + 1"},
+    {"ACommentBetweenTermsIsKept",
+     "SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND /* c */ DATEPART(MONTH, d) = 3",
+     "SELECT 1 FROM t WHERE (d >= '2024-01-01' AND d < '2025-01-01') AND /* c */ CAST(strftime('%m', d) AS "
+     "INTEGER) = 3"},
+    {"InsideParenthesesAndOr",
+     "SELECT 1 FROM t WHERE (x = 1 OR DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 1)",
+     "SELECT 1 FROM t WHERE (x = 1 OR (d >= '2024-01-01' AND d < '2024-02-01'))"},
 };
 
 // Statements the dialect refuses, with the reason it gives.

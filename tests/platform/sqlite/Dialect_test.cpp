@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sqlite/DialectCases.h"
+#include "sqlfront/Parser.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -23,8 +24,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DialectTranslation, testing::ValuesIn(kCases),
                          });
 
 TEST(DialectTest, PlainTranslationKeepsEveryDatePart) {
-  EXPECT_EQ(TranslateStatement("WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 2", Options(false)),
-            "WHERE CAST(strftime('%Y', d) AS INTEGER) = 2024 AND CAST(strftime('%m', d) AS INTEGER) = 2");
+  EXPECT_EQ(TranslateStatement("SELECT 1 FROM t WHERE DATEPART(YEAR, d) = 2024 AND DATEPART(MONTH, d) = 2",
+                               Options(false)),
+            "SELECT 1 FROM t WHERE CAST(strftime('%Y', d) AS INTEGER) = 2024 AND CAST(strftime('%m', d) AS "
+            "INTEGER) = 2");
 }
 
 TEST(DialectTest, RefusesWhatItCannotTranslate) {
@@ -54,12 +57,12 @@ TEST(DialectTest, LongJoinsAndNestedDateParts) {
 
   std::string nested = "d";
   std::string translated = "d";
-  for (int i = 0; i < 1000; ++i) {
+  for (std::size_t i = 0; i < sqlfront::kMaxNesting; ++i) {
     nested = "DATEPART(YEAR, " + nested + ")";
     translated = "CAST(strftime('%Y', " + translated + ") AS INTEGER)";
   }
   EXPECT_EQ(TranslateStatement("SELECT " + nested, Options()), "SELECT " + translated);
-  // One level more than SQLite reads is refused before the translation recurses into it.
+  // One level more than the front end reads is refused before it recurses into it.
   EXPECT_THROW(TranslateStatement("SELECT (" + nested + ")", Options()), DialectError);
   EXPECT_THROW(TranslateStatement("SELECT " + std::string(100000, '(') + "1", Options()), DialectError);
 }
@@ -70,6 +73,17 @@ TEST(DialectTest, ResolvePrefixesKeepsTheServerForm) {
   EXPECT_EQ(ResolvePrefixes("select top 1 * from ty..sysfiles -- c..x", Options()),
             "select top 1 * from ty..sysfiles -- c..x");
   EXPECT_THROW(ResolvePrefixes("select * from zz..T", Options()), DialectError);
+}
+
+// SQLite's own statements are no SQL Server text: they reach SQLite as written.
+TEST(DialectTest, SqlitesOwnStatementsAreRefusedWhole) {
+  // They go to the database unchanged only when the caller says so (sql --native), never half-translated.
+  for (const char* sql : {"PRAGMA user_version", "VACUUM INTO 'c..x [y].db'", "CREATE TABLE [t] (a)"}) {
+    SCOPED_TRACE(sql);
+    EXPECT_THROW(TranslateStatement(sql, Options()), DialectError);
+  }
+  EXPECT_EQ(TranslateStatement("SELECT x'00FF', :p FROM t WHERE a IS NOT b", Options()),
+            "SELECT x'00FF', :p FROM t WHERE a IS NOT b");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "TempDatabase.h"
 #include "fakes/Separators.h"
+#include "resultset/RowSink.h"
 #include "runtime/Error.h"
 #include "runtime/Regional.h"
 
@@ -19,6 +20,12 @@ using testing_support::TempFolder;
 
 using fakes::C;
 using fakes::R;
+
+// A sink that takes the rows and keeps none.
+struct NoRows : resultset::RowSink {
+  void Columns(std::vector<std::string>, std::vector<std::string>) override {}
+  bool Row(std::vector<resultset::SqlValue>) override { return true; }
+};
 
 // A few activities and transactions of two employees.
 class SqliteDatabaseTest : public testing::Test {
@@ -156,7 +163,8 @@ TEST_F(SqliteDatabaseTest, FailingStatementsReturnFalseWithTheReason) {
       {"SELECT * FROM ty..NoSuchTable", "no such table: main.NoSuchTable"},
       {std::string("SELECT 1\0; DELETE FROM ty..TransMain", 36),
        "The statement holds a NUL character (at position 9); nothing after it would run."},
-      {"SELEKT 1", "near \"SELEKT\": syntax error"},
+      {"SELEKT 1",
+       "SELEKT statements are not supported: only SELECT, INSERT, UPDATE, DELETE, DECLARE and SET."},
       {"SELECT * FROM zz..TransMain", "Unknown database \"zz\" in \"zz..TransMain\"."},
       {"INSERT INTO ty..TransMain (ID, Date) VALUES (9, '2024-02-30')",
        "CHECK constraint failed: date(julianday(Date)) IS substr(Date, 1, 10)"},
@@ -327,16 +335,20 @@ TEST(SqliteDatabaseOpenTest, ReadOnlyRefusesWritesAndReads) {
   options.readOnly = true;
   options.writeRefusal = "refused";
   SqliteDatabase db(path, options);
-  for (const std::string& sql :
-       std::vector<std::string>{"INSERT INTO c..c_Name VALUES (1, 'x')", "VACUUM INTO '" + copy + "'",
-                                "PRAGMA user_version = 5", "CREATE TABLE x (a)"}) {
+  EXPECT_FALSE(db.RunSql("INSERT INTO c..c_Name VALUES (1, 'x')", "s"));
+  EXPECT_EQ(db.m_error(), "refused");
+  // SQLite's own statements, sent unchanged, meet the same refusal.
+  for (const std::string& sql : std::vector<std::string>{"VACUUM INTO '" + copy + "'",
+                                                         "PRAGMA user_version = 5", "CREATE TABLE x (a)"}) {
     SCOPED_TRACE(sql);
-    EXPECT_FALSE(db.RunSql(sql, "s"));
+    NoRows rows;
+    EXPECT_FALSE(db.StreamNativeSql(sql, rows));
     EXPECT_EQ(db.m_error(), "refused");
   }
   EXPECT_FALSE(std::filesystem::exists(copy));
   EXPECT_TRUE(db.RunSql("SELECT COUNT(*) FROM c..c_Name", "s"));
-  EXPECT_TRUE(db.RunSql("PRAGMA user_version", "s"));
+  NoRows rows;
+  EXPECT_TRUE(db.StreamNativeSql("PRAGMA user_version", rows));
 }
 
 TEST(SqliteDatabaseOpenTest, MissingFileIsCreatedOnlyWhenAsked) {

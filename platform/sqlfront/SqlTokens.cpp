@@ -1,11 +1,11 @@
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 #include <array>
 #include <cstdint>
 
 #include "host/SqlLiteral.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 namespace {
 
 // Character classes, looked up rather than compared: a report's statements run to 20 KB each.
@@ -285,4 +285,4 @@ std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

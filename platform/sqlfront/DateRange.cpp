@@ -1,9 +1,9 @@
-#include "sqlite/DateRange.h"
+#include "sqlfront/DateRange.h"
 
 #include <algorithm>
 #include <cstdio>
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 namespace {
 
 constexpr int64_t kLastYear = 9999;  // the last year an ISO date text can hold
@@ -80,4 +80,4 @@ std::optional<DateRange> FoldDateConstraints(const DateConstraints& c) {
   return DateRange{IsoDate(year.low, 1, 1), StartOfNextMonth(year.high, 12), false, false};
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,0 +1,53 @@
+// What PostgreSQL is given for every statement the component sends, for each report setting, with and
+// without date ranges: recorded (as a 64-bit FNV-1a digest per statement) when the front end replaced the
+// token rewriter, whose texts it matched byte for byte. A change of any of them shows here first.
+#include "postgres/PostgresSyntax.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+
+#include "platform/sqlfront/Corpus.h"
+#include "sqlite/SqlBatch.h"
+
+namespace velmoric::postgres {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Digest(const std::string& text) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+TEST(PostgresSyntax, WritesTheComponentsStatementsAsRecorded) {
+  const fs::path data(VELMORIC_TEST_DATA);
+  const fs::path recordFile = data / "adapted-corpus.txt";
+  std::map<std::string, std::string> recorded;
+  std::istringstream lines(testing_support::ReadWhole(recordFile));
+  for (std::string name, digest; lines >> name >> digest;) recorded[name] = digest;
+  std::string record;
+  int compared = 0;
+  for (const auto& [name, sql] : testing_support::ComponentStatements(data / "../..")) {
+    const std::string statement = sqlite::SplitBatch(sql).statement;
+    for (bool ranges : {true, false}) {
+      PostgresOptions options = OptionsForSchema("velmoric");
+      options.dateRanges = ranges;
+      const std::string key = name + (ranges ? "/ranges" : "/plain");
+      const std::string digest = Digest(EmitForPostgres(statement, options));
+      record += key + " " + digest + "\n";
+      EXPECT_EQ(digest, recorded[key]) << key;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 40);
+  if (std::getenv("VELMORIC_RECORD")) std::ofstream(recordFile, std::ios::binary) << record;
+}
+
+}  // namespace
+}  // namespace velmoric::postgres
