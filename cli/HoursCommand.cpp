@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStandardOutput = "-";
 
-std::string ParamsOf(const HoursRequest& request) {
-  if (request.params) {
-    CheckParams(*request.params);
-    return *request.params;
-  }
-  const ReportOptions options = request.options.value_or(ReportOptions{});
-  CheckSettingsTakeEffect(options);
-  return BuildParams(options);
-}
-
 // The output file must be one that can be replaced, and never a database file the rows are read from.
 void CheckOutput(const HoursRequest& request) {
   if (request.output == kStandardOutput) return;
@@ -72,7 +62,7 @@ std::string HoursFormatOf(const HoursRequest& request) {
 }
 
 int RunHours(const HoursRequest& request, const Console& console) {
-  const std::string params = ParamsOf(request);
+  const std::string params = ParamsOf(request.params, request.options);
   const std::optional<DataFormat> format = DataFormatByName(HoursFormatOf(request));
   if (!format) throw UsageError("--format: " + request.format + " is not one of csv, csv-excel, json, jsonl");
   CheckOutput(request);

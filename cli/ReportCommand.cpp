@@ -156,16 +156,6 @@ std::string SaveTrail(const Saving& saving, const std::string& output, const Con
   return failed;
 }
 
-std::string ParamsOf(const ReportRequest& request) {
-  if (request.params) {
-    CheckParams(*request.params);
-    return *request.params;
-  }
-  const ReportOptions options = request.options.value_or(ReportOptions{});
-  CheckSettingsTakeEffect(options);
-  return BuildParams(options);
-}
-
 // Restores the headless user interface when the command ends, however it ends.
 struct ConsoleUiScope {
   explicit ConsoleUiScope(std::ostream& err) {
@@ -271,7 +261,7 @@ std::string FileKind(OutputFormat format) {
 }  // namespace
 
 int RunReport(const ReportRequest& request, const Console& console, ReportStats* stats) {
-  const std::string params = ParamsOf(request);
+  const std::string params = ParamsOf(request.params, request.options);
   const bool toStandardOutput = request.output == kStandardOutput;
   CheckOutputs(request);
   const OutputFormat format = ResolveOutputFormat(request.output, request.format);

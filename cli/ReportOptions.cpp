@@ -170,4 +170,14 @@ std::string GroupingField(const std::string& params) {
   return ParamsField(params, 12);
 }
 
+std::string ParamsOf(const std::optional<std::string>& params, const std::optional<ReportOptions>& options) {
+  if (params) {
+    CheckParams(*params);
+    return *params;
+  }
+  const ReportOptions chosen = options.value_or(ReportOptions{});
+  CheckSettingsTakeEffect(chosen);
+  return BuildParams(chosen);
+}
+
 }  // namespace velmoric::cli

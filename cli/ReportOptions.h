@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // The report's settings as a person gives them on the command line, and the "|"-separated parameter string
@@ -46,6 +47,10 @@ void CheckSingleValue(const std::string& optionName, const std::string& text);
 // A parameter string given in the host's own form must reach position 14 (position 15 may be left out);
 // raises UsageError otherwise. Its values are the report's to judge.
 void CheckParams(const std::string& params);
+
+// The parameter string a command runs with: the host's own string when given (checked with CheckParams),
+// otherwise the one BuildParams makes of the options (checked with CheckSettingsTakeEffect).
+std::string ParamsOf(const std::optional<std::string>& params, const std::optional<ReportOptions>& options);
 
 // Field number (1-based) of a parameter string, blanks around it dropped; "" when the string is shorter.
 std::string ParamsField(const std::string& params, int number);

@@ -15,21 +15,6 @@ namespace {
 
 const CellStyle kNoStyle;
 
-double NumberOf(const Variant& value) {
-  switch (value.type()) {
-    case Variant::Type::Integer:
-      return value.AsInteger();
-    case Variant::Type::Long:
-      return value.AsLong();
-    case Variant::Type::Currency:
-      return value.AsCurrency().ToDouble();
-    case Variant::Type::Date:
-      return value.AsDate().serial;
-    default:
-      return value.AsDouble();
-  }
-}
-
 // The spreadsheet's General alignment puts numbers right and texts left.
 Align AlignmentOf(const CellStyle& style, bool number) {
   switch (style.horizontalAlignment.value_or(workbook::xlGeneral)) {
@@ -123,13 +108,14 @@ PrintedCell PrintedCells::Shown(int32_t row, int32_t column, const Variant* valu
         break;
       case Variant::Type::Date:
         if (format.empty()) {
-          cell.text = workbook::ShortDate(NumberOf(*value), regional_);
+          cell.text = workbook::ShortDate(workbook::CellNumber(*value), regional_);
           number = true;
           break;
         }
         [[fallthrough]];
       default: {
-        const workbook::DisplayedNumber shown = workbook::FormatNumber(NumberOf(*value), format, regional_);
+        const workbook::DisplayedNumber shown =
+            workbook::FormatNumber(workbook::CellNumber(*value), format, regional_);
         cell.text = shown.text;
         cell.red = shown.red;
         number = true;

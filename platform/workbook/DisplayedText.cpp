@@ -174,4 +174,19 @@ DisplayedNumber FormatNumber(double value, const std::string& format,
   return shown;
 }
 
+double CellNumber(const runtime::Variant& value) {
+  switch (value.type()) {
+    case runtime::Variant::Type::Integer:
+      return value.AsInteger();
+    case runtime::Variant::Type::Long:
+      return value.AsLong();
+    case runtime::Variant::Type::Currency:
+      return value.AsCurrency().ToDouble();
+    case runtime::Variant::Type::Date:
+      return value.AsDate().serial;
+    default:
+      return value.AsDouble();
+  }
+}
+
 }  // namespace velmoric::workbook

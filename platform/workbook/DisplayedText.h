@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/Regional.h"
+#include "runtime/Variant.h"
 
 // The text a cell shows for a number under its number format, as the spreadsheet draws it under the user's
 // regional settings: for printing the sheet without the spreadsheet.
@@ -24,5 +25,8 @@ DisplayedNumber FormatNumber(double value, const std::string& format,
 
 // A date serial as the regional short date ("31.03.2024" under Norwegian settings).
 std::string ShortDate(double serial, const runtime::RegionalSettings& regional);
+
+// The number a numeric cell value stands for: a date as its serial day number, a currency as its amount.
+double CellNumber(const runtime::Variant& value);
 
 }  // namespace velmoric::workbook

@@ -15,6 +15,7 @@
 #include "process/TemporaryFile.h"
 #include "runtime/Error.h"
 #include "runtime/Utf16.h"
+#include "workbook/DisplayedText.h"
 #include "workbook/FormulaEvaluator.h"
 #include "workbook/PageLayout.h"
 #include "workbook/ZipLevel.h"
@@ -360,7 +361,7 @@ class SheetWriter {
       case Type::Double:
       case Type::Currency:
       case Type::Date:
-        return WriteNumber(cell, NumberOf(*value), format);
+        return WriteNumber(cell, CellNumber(*value), format);
       default:
         FailCell(cell, "the cell holds a value a spreadsheet cannot store");
     }
@@ -374,21 +375,6 @@ class SheetWriter {
     if (height == RowHeightForFont(11)) return;
     Check(worksheet_set_row(target_, Row(row), height, nullptr),
           "Setting the height of row " + std::to_string(row));
-  }
-
-  static double NumberOf(const Variant& value) {
-    switch (value.type()) {
-      case Variant::Type::Integer:
-        return value.AsInteger();
-      case Variant::Type::Long:
-        return value.AsLong();
-      case Variant::Type::Currency:
-        return value.AsCurrency().ToDouble();
-      case Variant::Type::Date:
-        return value.AsDate().serial;
-      default:
-        return value.AsDouble();
-    }
   }
 
   void WriteNumber(const CellKey& cell, double number, lxw_format* format) {

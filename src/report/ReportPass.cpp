@@ -51,17 +51,6 @@ using report::RangeOf;
 using report::Row16;
 using report::SheetRow;
 
-// The selection component's calling convention sets its options afresh before every call.
-struct Options {
-  bool flag = false;
-  std::string text;
-  bool& Flag(bool value) {
-    flag = value;
-    text.clear();
-    return flag;
-  }
-};
-
 // The pass counts employees in 16 bits, as it counts rows.
 int16_t EmployeeCount(const host::TextTable& employees) {
   return Row16(employees.Rows());
@@ -110,7 +99,7 @@ void MainClass::p_RegisterCriteria(PassState& pass) {
 // The employees come in the order the database gives them. A rejected statement ends the pass: a report
 // without its employees would pass for a month without hours.
 void MainClass::p_ReadEmployees(PassState& pass) {
-  Options o;
+  report::SelectionOptions o;
   const std::string condition = pass.selection.GetCondition("Employee", o.Flag(false));
   std::string sql;
   SBUS::AddLine(sql, "SELECT tle.EmployeeNumber AS EmployeeNumber, cne.Name AS EmployeeName");
@@ -129,7 +118,7 @@ void MainClass::p_WriteHeading(PassState& pass) {
     CellOf(sheet, kTitleRow, kFirstColumn)
         ->Value(runtime::Variant("Akkumulerte timer pr. ansatt/timeart/ordre/dag"));
   }
-  Options o;
+  report::SelectionOptions o;
   const std::string description = pass.selection.GetDescription(
       "Employee|HourActivityType|HourActivity|Customer|Order|Year|Month", o.Flag(true));
   CellOf(sheet, report::kSelectionRow, kFirstColumn)->Value(runtime::Variant("Utvalg: " + description));
@@ -166,7 +155,7 @@ void MainClass::p_FetchHours(PassState& pass, bool perEmployee, int16_t employee
   host::SelectionBuilder& selection = pass.selection;
   const std::string year = std::to_string(pass.yearNumber);
   const std::string month = std::to_string(pass.monthNumber);
-  Options o;
+  report::SelectionOptions o;
   std::string activity = selection.GetCondition(kActivityCriteria, o.Flag(false));
   std::string employee = selection.GetCondition("Employee", o.Flag(false));
   const std::string customerOrder = selection.GetCondition("Customer|Order", o.Flag(false));

@@ -8,21 +8,6 @@
 #include "runtime/Utf16.h"
 
 namespace velmoric::report {
-namespace {
-
-// The selection component's calling convention sets its options afresh before every call.
-struct Options {
-  bool flag = false;
-  std::string text;
-  bool& Flag(bool value) {
-    flag = value;
-    text.clear();
-    return flag;
-  }
-};
-
-}  // namespace
-
 void SplitParams(const std::string& params, int16_t count, std::vector<std::string>& fields) {
   size_t from = 0;
   for (int16_t i = 1; i <= count; i = Next16(i)) {
@@ -36,7 +21,7 @@ void SplitParams(const std::string& params, int16_t count, std::vector<std::stri
 }
 
 void RegisterSelection(host::SelectionBuilder& selection, const SelectionFields& f) {
-  Options o;
+  SelectionOptions o;
   selection.AddCriterion("Employee", "Ansatt", "<~~EmployeeNumber~~>", f.employees, o.Flag(false), o.text);
   selection.AddCriterion("HourActivityType", "Timearttype", "at.Statistic", f.activityTypes, o.Flag(false),
                          o.text);

@@ -17,6 +17,18 @@ namespace velmoric::report {
 // bits hold, after the fields up to there are filled.
 void SplitParams(const std::string& params, int16_t count, std::vector<std::string>& fields);
 
+// The selection component's calling convention sets its options afresh before every call: o.Flag(v) gives
+// the flag argument set to v, and o.text the text argument emptied.
+struct SelectionOptions {
+  bool flag = false;
+  std::string text;
+  bool& Flag(bool value) {
+    flag = value;
+    text.clear();
+    return flag;
+  }
+};
+
 // The selection values of the parameter string (fields 2 to 9, 12 and 15).
 struct SelectionFields {
   std::string employees, activities, firstCustomer, lastCustomer, firstOrder, lastOrder, year, month;
