@@ -15,6 +15,7 @@ using resultset::kNotCapable;
 using resultset::kProviderError;
 using resultset::kSchemaTables;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
+constexpr std::size_t kPreparedShapes = 16;
 
 // The ODBC table list under the names the embedded host gives its columns.
 resultset::ResultSet TableList(const resultset::ResultSet& odbc) {
@@ -50,9 +51,11 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
     dialect_ = options.dialect.value_or(InferDialect(Info(SQL_DBMS_NAME), Info(SQL_DRIVER_NAME)));
     statement_ = NewStatement();
     if (dialect_ == ServerDialect::PostgreSql) {
-      // One plan per statement shape, whatever values it is executed with (see PreparedStatements).
+      // One plan per statement shape, whatever values it is executed with, and the day columns of the hours
+      // statements summed in one pass (see PreparedStatements).
       ExecNative("SET plan_cache_mode = force_generic_plan");
-      prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); });
+      prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); },
+                                                       kPreparedShapes, options.onePassDays);
     }
     if (readOnly_) EnterReadOnly();
   } catch (const OdbcError& e) {
@@ -195,6 +198,10 @@ std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
   } catch (const sqlite::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
+}
+
+std::size_t OdbcDatabase::OnePassRuns() const {
+  return prepared_ ? prepared_->OnePassRuns() : 0;
 }
 
 std::string OdbcDatabase::Reason(const std::string& what) const {

@@ -34,6 +34,9 @@ struct ConnectionOptions {
   // Read-only: every statement runs in a read-only transaction (PostgreSQL: one repeatable-read snapshot
   // until a statement fails); otherwise each statement commits on its own.
   bool readOnly = true;
+  // PostgreSQL: the 31 day subqueries of an hours statement summed in one pass (see sqlite::OnePassDays);
+  // off runs each as written. SQL Server always gets the statements byte for byte.
+  bool onePassDays = true;
 };
 
 // The connection could not be made: the server is unreachable or refused the login. The text names the
@@ -72,6 +75,8 @@ class OdbcDatabase : public resultset::ResultSetStore {
   // adaptation made of a statement; nothing by default.
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
+  // How many statements ran in one pass, for tests and diagnosis.
+  std::size_t OnePassRuns() const;
   // The server's own query, unchanged, all its rows.
   resultset::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.

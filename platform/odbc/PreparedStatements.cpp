@@ -6,8 +6,9 @@
 
 namespace velmoric::odbc {
 
-PostgresShape ShapeForPostgres(const std::string& postgresSql) {
-  const sqlite::ParameterizedStatement taken = sqlite::ParameterizeLiterals(postgresSql);
+PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass) {
+  sqlite::ParameterizedStatement taken = sqlite::ParameterizeLiterals(postgresSql);
+  if (onePass) taken = onePass->Rewrite(std::move(taken));
   PostgresShape shape{"", taken.values};
   // ?k (SQLite's numbered parameter) becomes $k, PostgreSQL's.
   for (const sqlite::Token& token : sqlite::Tokenize(taken.sql)) {
@@ -17,11 +18,14 @@ PostgresShape ShapeForPostgres(const std::string& postgresSql) {
   return shape;
 }
 
-PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity)
-    : run_(std::move(run)), capacity_(capacity) {}
+PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity,
+                                       bool onePassDays)
+    : run_(std::move(run)), capacity_(capacity) {
+  if (onePassDays) onePass_ = std::make_unique<sqlite::OnePassDays>(sqlite::PostgresOnePass());
+}
 
 std::string PreparedStatements::Executable(const std::string& postgresSql) {
-  const PostgresShape shape = ShapeForPostgres(postgresSql);
+  const PostgresShape shape = ShapeForPostgres(postgresSql, onePass_.get());
   if (shape.values.empty()) return postgresSql;
   auto found = entries_.begin();
   while (found != entries_.end() && found->shape != shape.sql) ++found;
