@@ -128,6 +128,39 @@ TEST_F(OnePassDaysPostgres, SameResultsAsTheStatementsAsWritten) {
   EXPECT_EQ(plain_->OnePassRuns(), 0u);
 }
 
+// An ORDER BY on the outer query's own columns is kept, in either direction; one by position or by a result
+// column's name runs as written. Either way the rows are the statement's.
+TEST_F(OnePassDaysPostgres, TheStatementsOwnOrderIsKept) {
+  Load(2);
+  auto day = [](int d) {
+    return ", (SELECT ISNULL(SUM(tm1.Amount),0) FROM ty..TransMain AS tm1 WHERE tm1.ActivitiesRef = "
+           "tm.ActivitiesRef AND DATEPART(YEAR, tm1.Date) = 2024 AND DATEPART(MONTH, tm1.Date) = 2 AND "
+           "DATEPART(DAY, tm1.Date) = " +
+           std::to_string(d) + ") AS Day" + std::to_string(d);
+  };
+  const std::string query = "SELECT tm.ActivitiesRef AS A, tm.tl_EmployeeRef AS E" + day(28) + day(29) +
+                            " FROM ty..TransMain AS tm WHERE tm.CustomerRef IS NOT NULL GROUP BY "
+                            "tm.ActivitiesRef, tm.tl_EmployeeRef";
+  const struct {
+    const char* order;
+    bool onePass;
+  } cases[] = {
+      {"", true},
+      {" ORDER BY tm.ActivitiesRef DESC, tm.tl_EmployeeRef", true},
+      {" ORDER BY tm.tl_EmployeeRef DESC, tm.ActivitiesRef ASC", true},
+      {" ORDER BY 2 DESC, 1", false},
+      {" ORDER BY E DESC, A", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    const std::size_t before = fast_->OnePassRuns();
+    const std::string result = Everything(*fast_, query + c.order);
+    EXPECT_EQ(result, Everything(*plain_, query + c.order));
+    EXPECT_EQ(result.find("error"), std::string::npos) << result;
+    EXPECT_EQ(fast_->OnePassRuns() - before, c.onePass ? 1u : 0u);
+  }
+}
+
 // The adapted log shows what the server ran: the one-pass form, prepared once, then executed.
 TEST_F(OnePassDaysPostgres, TheAdaptedLogShowsTheStatementAsItRan) {
   Load(1);
