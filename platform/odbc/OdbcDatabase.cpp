@@ -56,6 +56,10 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
       ExecNative("SET plan_cache_mode = force_generic_plan");
       prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); },
                                                        kPreparedShapes, options.onePassDays);
+      // The report's statements differ from one employee to the next only in their values: each shape is
+      // translated once (see sqlite::TranslationCache).
+      translations_ = std::make_unique<sqlite::TranslationCache>(
+          [this](std::string_view sql) { return Adapt(std::string(sql)); }, kPreparedShapes);
     }
     if (readOnly_) EnterReadOnly();
   } catch (const OdbcError& e) {
@@ -157,8 +161,14 @@ void OdbcDatabase::Run(const std::string& nativeSql, resultset::RowSink& sink) {
 
 // A statement the adaptation cannot translate is a database failure of the dialect kind; the driver's
 // failures are database failures already (OdbcError).
+// A batch with variables is adapted whole, each time: its values are not the statement's alone.
 void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
   try {
+    if (translations_ && sql.find('@') == std::string::npos) {
+      sqlite::ParameterizedStatement statement = translations_->Translate(sql);
+      RunPrepared([&] { return prepared_->Executable(std::move(statement)); }, sink);
+      return;
+    }
     RunAdapted(Adapt(sql), sink);
   } catch (const sqlite::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
@@ -167,8 +177,12 @@ void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& s
 
 void OdbcDatabase::RunAdapted(const std::string& adapted, resultset::RowSink& sink) {
   if (!prepared_) return Run(adapted, sink);
+  RunPrepared([&] { return prepared_->Executable(adapted); }, sink);
+}
+
+void OdbcDatabase::RunPrepared(const std::function<std::string()>& executable, resultset::RowSink& sink) {
   try {
-    Run(prepared_->Executable(adapted), sink);
+    Run(executable(), sink);
   } catch (const OdbcError&) {
     prepared_->Forget();
     try {

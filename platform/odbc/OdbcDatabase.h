@@ -15,6 +15,7 @@
 #include "odbc/ServerDialect.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetStore.h"
+#include "sqlite/TranslationCache.h"
 
 // The host's database object over one ODBC connection to a server database. The component's statements
 // reach the driver as the server's dialect wants them (see ServerDialect); results are read into memory
@@ -93,6 +94,8 @@ class OdbcDatabase : public resultset::ResultSetStore {
   void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
   // An adapted statement, on PostgreSQL through a prepared statement of its shape.
   void RunAdapted(const std::string& adapted, resultset::RowSink& sink);
+  // Runs the prepared statement's text; after a failure the server's prepared statements are given up.
+  void RunPrepared(const std::function<std::string()>& executable, resultset::RowSink& sink);
   // The server's own statement, unchanged, in the connection's transaction (read-only unless writable).
   void StreamNative(const std::string& sql, resultset::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
@@ -114,6 +117,7 @@ class OdbcDatabase : public resultset::ResultSetStore {
   std::string server_;
   std::string password_;
   std::unique_ptr<PreparedStatements> prepared_;
+  std::unique_ptr<sqlite::TranslationCache> translations_;  // PostgreSQL only
 };
 
 }  // namespace velmoric::odbc

@@ -7,7 +7,10 @@
 namespace velmoric::odbc {
 
 PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass) {
-  sqlite::ParameterizedStatement taken = sqlite::ParameterizeLiterals(postgresSql);
+  return ShapeForPostgres(sqlite::ParameterizeLiterals(postgresSql), onePass);
+}
+
+PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
   if (onePass) taken = onePass->Rewrite(std::move(taken));
   PostgresShape shape{"", taken.values};
   // ?k (SQLite's numbered parameter) becomes $k, PostgreSQL's.
@@ -25,8 +28,13 @@ PreparedStatements::PreparedStatements(std::function<void(const std::string&)> r
 }
 
 std::string PreparedStatements::Executable(const std::string& postgresSql) {
-  const PostgresShape shape = ShapeForPostgres(postgresSql, onePass_.get());
-  if (shape.values.empty()) return postgresSql;
+  return Executable(sqlite::ParameterizeLiterals(postgresSql));
+}
+
+// A statement without values (in its one-pass form where it has one) runs as its text.
+std::string PreparedStatements::Executable(sqlite::ParameterizedStatement taken) {
+  const PostgresShape shape = ShapeForPostgres(std::move(taken), onePass_.get());
+  if (shape.values.empty()) return shape.sql;
   auto found = entries_.begin();
   while (found != entries_.end() && found->shape != shape.sql) ++found;
   if (found == entries_.end()) {
