@@ -50,7 +50,7 @@ class PreparedStatements {
 
  private:
   struct Entry {
-    std::string shape;
+    std::string shape;  // the ?k text
     std::string name;
   };
   std::function<void(const std::string&)> run_;
