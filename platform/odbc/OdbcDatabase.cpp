@@ -15,6 +15,7 @@ using resultset::kNotCapable;
 using resultset::kProviderError;
 using resultset::kSchemaTables;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
+constexpr std::size_t kPreparedShapes = 16;
 
 // The ODBC table list under the names the embedded host gives its columns.
 resultset::ResultSet TableList(const resultset::ResultSet& odbc) {
@@ -50,9 +51,15 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
     dialect_ = options.dialect.value_or(InferDialect(Info(SQL_DBMS_NAME), Info(SQL_DRIVER_NAME)));
     statement_ = NewStatement();
     if (dialect_ == ServerDialect::PostgreSql) {
-      // One plan per statement shape, whatever values it is executed with (see PreparedStatements).
+      // One plan per statement shape, whatever values it is executed with, and the day columns of the hours
+      // statements summed in one pass (see PreparedStatements).
       ExecNative("SET plan_cache_mode = force_generic_plan");
-      prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); });
+      prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); },
+                                                       kPreparedShapes, options.onePassDays);
+      // The report's statements differ from one employee to the next only in their values: each shape is
+      // translated once (see sqlite::TranslationCache).
+      translations_ = std::make_unique<sqlite::TranslationCache>(
+          [this](std::string_view sql) { return Adapt(std::string(sql)); }, kPreparedShapes);
     }
     if (readOnly_) EnterReadOnly();
   } catch (const OdbcError& e) {
@@ -154,8 +161,14 @@ void OdbcDatabase::Run(const std::string& nativeSql, resultset::RowSink& sink) {
 
 // A statement the adaptation cannot translate is a database failure of the dialect kind; the driver's
 // failures are database failures already (OdbcError).
+// A batch with variables is adapted whole, each time: its values are not the statement's alone.
 void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
   try {
+    if (translations_ && sql.find('@') == std::string::npos) {
+      sqlite::ParameterizedStatement statement = translations_->Translate(sql);
+      RunPrepared([&] { return prepared_->Executable(std::move(statement)); }, sink);
+      return;
+    }
     RunAdapted(Adapt(sql), sink);
   } catch (const sqlite::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
@@ -164,8 +177,12 @@ void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& s
 
 void OdbcDatabase::RunAdapted(const std::string& adapted, resultset::RowSink& sink) {
   if (!prepared_) return Run(adapted, sink);
+  RunPrepared([&] { return prepared_->Executable(adapted); }, sink);
+}
+
+void OdbcDatabase::RunPrepared(const std::function<std::string()>& executable, resultset::RowSink& sink) {
   try {
-    Run(prepared_->Executable(adapted), sink);
+    Run(executable(), sink);
   } catch (const OdbcError&) {
     prepared_->Forget();
     try {
@@ -195,6 +212,10 @@ std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
   } catch (const sqlite::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
+}
+
+std::size_t OdbcDatabase::OnePassRuns() const {
+  return prepared_ ? prepared_->OnePassRuns() : 0;
 }
 
 std::string OdbcDatabase::Reason(const std::string& what) const {

@@ -15,6 +15,7 @@
 #include "odbc/ServerDialect.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetStore.h"
+#include "sqlite/TranslationCache.h"
 
 // The host's database object over one ODBC connection to a server database. The component's statements
 // reach the driver as the server's dialect wants them (see ServerDialect); results are read into memory
@@ -34,6 +35,9 @@ struct ConnectionOptions {
   // Read-only: every statement runs in a read-only transaction (PostgreSQL: one repeatable-read snapshot
   // until a statement fails); otherwise each statement commits on its own.
   bool readOnly = true;
+  // PostgreSQL: the 31 day subqueries of an hours statement summed in one pass (see sqlite::OnePassDays);
+  // off runs each as written. SQL Server always gets the statements byte for byte.
+  bool onePassDays = true;
 };
 
 // The connection could not be made: the server is unreachable or refused the login. The text names the
@@ -72,6 +76,8 @@ class OdbcDatabase : public resultset::ResultSetStore {
   // adaptation made of a statement; nothing by default.
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
+  // How many statements ran in one pass, for tests and diagnosis.
+  std::size_t OnePassRuns() const;
   // The server's own query, unchanged, all its rows.
   resultset::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.
@@ -88,6 +94,8 @@ class OdbcDatabase : public resultset::ResultSetStore {
   void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
   // An adapted statement, on PostgreSQL through a prepared statement of its shape.
   void RunAdapted(const std::string& adapted, resultset::RowSink& sink);
+  // Runs the prepared statement's text; after a failure the server's prepared statements are given up.
+  void RunPrepared(const std::function<std::string()>& executable, resultset::RowSink& sink);
   // The server's own statement, unchanged, in the connection's transaction (read-only unless writable).
   void StreamNative(const std::string& sql, resultset::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
@@ -109,6 +117,7 @@ class OdbcDatabase : public resultset::ResultSetStore {
   std::string server_;
   std::string password_;
   std::unique_ptr<PreparedStatements> prepared_;
+  std::unique_ptr<sqlite::TranslationCache> translations_;  // PostgreSQL only
 };
 
 }  // namespace velmoric::odbc

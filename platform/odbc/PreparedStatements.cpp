@@ -6,38 +6,59 @@
 
 namespace velmoric::odbc {
 
-PostgresShape ShapeForPostgres(const std::string& postgresSql) {
-  const sqlite::ParameterizedStatement taken = sqlite::ParameterizeLiterals(postgresSql);
-  PostgresShape shape{"", taken.values};
-  // ?k (SQLite's numbered parameter) becomes $k, PostgreSQL's.
-  for (const sqlite::Token& token : sqlite::Tokenize(taken.sql)) {
-    const bool numbered = token.kind == sqlite::TokenKind::Symbol && token.text == "?";
-    shape.sql += numbered ? "$" : std::string(token.text);
-  }
-  return shape;
+PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass) {
+  return ShapeForPostgres(sqlite::ParameterizeLiterals(postgresSql), onePass);
 }
 
-PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity)
-    : run_(std::move(run)), capacity_(capacity) {}
+namespace {
+
+// ?k (SQLite's numbered parameter) becomes $k, PostgreSQL's.
+std::string NumberedForPostgres(const std::string& sql) {
+  std::string text;
+  for (const sqlite::Token& token : sqlite::Tokenize(sql)) {
+    const bool numbered = token.kind == sqlite::TokenKind::Symbol && token.text == "?";
+    text += numbered ? "$" : std::string(token.text);
+  }
+  return text;
+}
+
+}  // namespace
+
+PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
+  if (onePass) taken = onePass->Rewrite(std::move(taken));
+  return {NumberedForPostgres(taken.sql), std::move(taken.values)};
+}
+
+PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity,
+                                       bool onePassDays)
+    : run_(std::move(run)), capacity_(capacity) {
+  if (onePassDays) onePass_ = std::make_unique<sqlite::OnePassDays>(sqlite::PostgresOnePass());
+}
 
 std::string PreparedStatements::Executable(const std::string& postgresSql) {
-  const PostgresShape shape = ShapeForPostgres(postgresSql);
-  if (shape.values.empty()) return postgresSql;
+  return Executable(sqlite::ParameterizeLiterals(postgresSql));
+}
+
+// A statement without values (in its one-pass form where it has one) runs as its text.
+// The shapes are kept under their ?k text: the $k text is written only when a shape is prepared.
+std::string PreparedStatements::Executable(sqlite::ParameterizedStatement taken) {
+  if (onePass_) taken = onePass_->Rewrite(std::move(taken));
+  if (taken.values.empty()) return taken.sql;
   auto found = entries_.begin();
-  while (found != entries_.end() && found->shape != shape.sql) ++found;
+  while (found != entries_.end() && found->shape != taken.sql) ++found;
   if (found == entries_.end()) {
     if (entries_.size() >= capacity_) {
       run_("DEALLOCATE " + entries_.back().name);
       entries_.pop_back();
     }
     const std::string name = "velmoric_shape" + std::to_string(++made_);
-    run_("PREPARE " + name + " AS " + shape.sql);
-    entries_.push_front({shape.sql, name});
+    run_("PREPARE " + name + " AS " + NumberedForPostgres(taken.sql));
+    entries_.push_front({taken.sql, name});
   } else {
     entries_.splice(entries_.begin(), entries_, found);
   }
   std::string values;
-  for (const resultset::SqlValue& value : shape.values)
+  for (const resultset::SqlValue& value : taken.values)
     values += (values.empty() ? "" : ", ") + postgres::PostgresLiteral(value);
   return "EXECUTE " + entries_.front().name + " (" + values + ")";
 }

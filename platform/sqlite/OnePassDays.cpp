@@ -35,7 +35,8 @@ struct Term {
   int bound = 0;  // -1 lower, +1 upper, 0 neither
   std::string boundKey;
   Piece boundExpression;
-  std::size_t boundParam = npos;
+  Piece boundValue;               // ?k, or a typed literal such as DATE '2024-03-01'
+  std::size_t boundParam = npos;  // k - 1 for ?k
   // A term on tables that only a LEFT JOIN brings in, such as the activity type's: written as likely(term).
   bool likely = false;
 };
@@ -71,8 +72,15 @@ struct WrittenText {
   std::vector<std::size_t> sources;
 };
 
+// One item of the outer query's ORDER BY: its expression and what follows it (ASC, NULLS FIRST, ...).
+struct OrderItem {
+  Piece expression;
+  Piece direction;
+};
+
 struct DayShape {
   std::vector<Item> items;
+  std::vector<OrderItem> order;  // the outer query's ORDER BY, when the database's policy keeps it
   std::vector<DayBlock> blocks;
   Piece rest;  // the outer query from FROM to its end
   OuterQuery outer;
@@ -150,6 +158,12 @@ bool IsConditionWord(const Token& t) {
                        "NOCASE", "BINARY", "RTRIM", "INTEGER", "TEXT", "REAL", "NUMERIC", "BLOB"});
 }
 
+// DATE 'yyyy-mm-dd' or TIMESTAMP '...': a value, not a column.
+bool IsTypedLiteralAt(const Tokens& tokens, const Span& span, std::size_t k) {
+  return IsAnyWord(tokens[span.at[k]], {"DATE", "TIMESTAMP"}) && k + 1 < span.at.size() &&
+         tokens[span.at[k + 1]].kind == TokenKind::String;
+}
+
 // The qualifiers that the column references of [begin, end) use. Rejects a subquery, an unqualified name
 // (it could be the outer query's as well as the subquery's) and anything it cannot place.
 std::set<std::string> QualifiersIn(const Tokens& tokens, std::size_t begin, std::size_t end) {
@@ -160,6 +174,10 @@ std::set<std::string> QualifiersIn(const Tokens& tokens, std::size_t begin, std:
     if (IsAnyWord(t, {"SELECT", "EXISTS"})) Reject();
     if (t.kind == TokenKind::Variable) Reject();
     if (!IsNameToken(t)) continue;
+    if (IsTypedLiteralAt(tokens, span, k)) {
+      ++k;
+      continue;
+    }
     const bool call = k + 1 < span.at.size() && IsSymbol(tokens[span.at[k + 1]], "(");
     const bool qualified = k + 2 < span.at.size() && IsSymbol(tokens[span.at[k + 1]], ".");
     if (qualified) {
@@ -274,8 +292,10 @@ bool Outside(const std::set<std::string>& used, const std::set<std::string>& nam
 
 // A lower or upper bound term on an expression of the subquery's own rows: e >= ?k, e > ?k, e < ?k, e <= ?k.
 void NoteBound(const Tokens& tokens, const Span& span, std::size_t first, std::size_t last, Term& term) {
-  // The operator is the last depth-0 comparison, followed by exactly one parameter.
-  if (last - first < 4 || !IsParameterAt(tokens, span.at[last - 2])) return;
+  // The operator is the last depth-0 comparison, followed by exactly one parameter or typed literal.
+  if (last - first < 4) return;
+  const bool parameter = IsParameterAt(tokens, span.at[last - 2]);
+  if (!parameter && !IsTypedLiteralAt(tokens, span, last - 2)) return;
   const std::size_t op = last - 3;
   if (span.depth[op] != 0) return;
   const Token& t = tokens[span.at[op]];
@@ -290,7 +310,8 @@ void NoteBound(const Tokens& tokens, const Span& span, std::size_t first, std::s
   term.bound = bound;
   term.boundExpression = PieceOf(tokens, span.at[first], span.at[op]);
   term.boundKey = term.boundExpression.key;
-  term.boundParam = term.whole.params.back();
+  term.boundValue = PieceOf(tokens, span.at[last - 2], span.at[last - 1] + 1);
+  if (parameter) term.boundParam = term.whole.params.back();
 }
 
 Term TermOf(const Tokens& tokens, const Span& span, std::size_t first, std::size_t last,
@@ -375,13 +396,13 @@ std::vector<Term> TermsOf(const Tokens& tokens, std::size_t begin, std::size_t e
 }
 
 // "(SELECT IFNULL(SUM(x), fallback) FROM ... [WHERE ...])" between the parentheses at open and close.
-DayBlock BlockOf(const Tokens& tokens, std::size_t open, std::size_t close) {
+DayBlock BlockOf(const Tokens& tokens, std::size_t open, std::size_t close, const OnePassPolicy& policy) {
   const Span span = SpanOf(tokens, open + 1, close);
   auto at = [&](std::size_t k) -> const Token& {
     if (k >= span.at.size()) Reject();
     return tokens[span.at[k]];
   };
-  if (!IsWord(at(0), "SELECT") || !IsWord(at(1), "IFNULL") || !IsSymbol(at(2), "(") ||
+  if (!IsWord(at(0), "SELECT") || !IsWord(at(1), policy.nullFallback) || !IsSymbol(at(2), "(") ||
       !IsWord(at(3), "SUM") || !IsSymbol(at(4), "("))
     Reject();
   // The parenthesis that closes SUM( stands at depth 1, everything inside it deeper.
@@ -421,7 +442,8 @@ bool SameStructure(const DayBlock& a, const DayBlock& b) {
   return true;
 }
 
-Item ItemOf(const Tokens& tokens, std::size_t begin, std::size_t end, std::vector<DayBlock>& blocks) {
+Item ItemOf(const Tokens& tokens, std::size_t begin, std::size_t end, std::vector<DayBlock>& blocks,
+            const OnePassPolicy& policy) {
   const Span span = SpanOf(tokens, begin, end);
   if (span.at.empty()) Reject();
   const std::size_t n = span.at.size();
@@ -439,7 +461,7 @@ Item ItemOf(const Tokens& tokens, std::size_t begin, std::size_t end, std::vecto
                         MatchingClose(tokens, span.at[0]) == span.at[n - 3] && n > 4 &&
                         IsWord(tokens[span.at[1]], "SELECT");
   if (subquery) {
-    blocks.push_back(BlockOf(tokens, span.at[0], span.at[n - 3]));
+    blocks.push_back(BlockOf(tokens, span.at[0], span.at[n - 3], policy));
     item.day = blocks.size() - 1;
   } else {
     for (std::size_t k = 0; k < n; ++k) {
@@ -452,18 +474,18 @@ Item ItemOf(const Tokens& tokens, std::size_t begin, std::size_t end, std::vecto
 
 // The outer query split at its WHERE, so that its terms can be written with their hints; not read (and then
 // written as it stands) when it has no WHERE or anything this reading does not know.
-OuterQuery OuterOf(const Tokens& tokens, const Span& span, std::size_t from) {
+OuterQuery OuterOf(const Tokens& tokens, const Span& span, std::size_t from, std::size_t stop) {
   OuterQuery outer;
   const std::vector<std::size_t> wheres = TopLevel(tokens, span, "WHERE");
   if (wheres.size() != 1 || wheres[0] < from) return outer;
   const std::size_t where = wheres[0];
   std::size_t end = span.at.size();
-  for (const char* word : {"GROUP", "HAVING"}) {
+  for (const char* word : {"GROUP", "HAVING", "ORDER"}) {
     for (std::size_t k : TopLevel(tokens, span, word)) {
       if (k > where) end = std::min(end, k);
     }
   }
-  const std::size_t endToken = end < span.at.size() ? span.at[end] : tokens.size();
+  const std::size_t endToken = end < span.at.size() ? span.at[end] : stop;
   try {
     const FromClause tables = FromClauseOf(tokens, span.at[from] + 1, span.at[where]);
     outer.where = TermsOf(tokens, span.at[where] + 1, endToken, tables);
@@ -473,21 +495,49 @@ OuterQuery OuterOf(const Tokens& tokens, const Span& span, std::size_t from) {
   if (std::any_of(outer.where.begin(), outer.where.end(), [](const Term& t) { return t.correlation; }))
     return outer;
   outer.from = PieceOf(tokens, span.at[from], span.at[where]);
-  outer.tail = PieceOf(tokens, endToken, tokens.size());
+  outer.tail = PieceOf(tokens, endToken, stop);
   outer.read = true;
   return outer;
 }
 
-std::shared_ptr<DayShape> ShapeOfText(const std::string& sql) {
+// The items of a trailing "ORDER BY" at span position k: each a qualified expression with its direction.
+std::vector<OrderItem> OrderOf(const Tokens& tokens, const Span& span, std::size_t k) {
+  if (k + 2 >= span.at.size() || !IsWord(tokens[span.at[k + 1]], "BY")) Reject();
+  std::vector<OrderItem> order;
+  std::size_t first = k + 2;
+  for (std::size_t i = first; i <= span.at.size(); ++i) {
+    if (i < span.at.size() && !(span.depth[i] == 0 && IsSymbol(tokens[span.at[i]], ","))) continue;
+    std::size_t last = i;  // the expression ends before its direction words
+    while (last > first && span.depth[last - 1] == 0 &&
+           IsAnyWord(tokens[span.at[last - 1]], {"ASC", "DESC", "NULLS", "FIRST", "LAST"}))
+      --last;
+    if (last == first) Reject();
+    // A position (ORDER BY 1) or an output column's name is not an expression of the outer query's rows.
+    if (last == first + 1 && tokens[span.at[first]].kind == TokenKind::Number) Reject();
+    const std::size_t begin = span.at[first];
+    const std::size_t end = span.at[last - 1] + 1;
+    if (QualifiersIn(tokens, begin, end).empty()) Reject();
+    OrderItem item;
+    item.expression = PieceOf(tokens, begin, end);
+    if (last < i) item.direction = PieceOf(tokens, span.at[last], span.at[i - 1] + 1);
+    order.push_back(std::move(item));
+    first = i + 1;
+  }
+  return order;
+}
+
+std::shared_ptr<DayShape> ShapeOfText(const std::string& sql, const OnePassPolicy& policy) {
   const Tokens tokens = Tokenize(sql);
   const Span span = SpanOf(tokens, 0, tokens.size());
   if (span.at.empty() || !IsWord(tokens[span.at[0]], "SELECT")) return nullptr;
   if (span.at.size() > 1 && IsAnyWord(tokens[span.at[1]], {"DISTINCT", "ALL"})) return nullptr;
   const std::vector<std::size_t> froms = TopLevel(tokens, span, "FROM");
   if (froms.empty()) return nullptr;
-  for (const char* word : {"ORDER", "LIMIT", "UNION", "EXCEPT", "INTERSECT", "WINDOW"}) {
+  for (const char* word : {"LIMIT", "OFFSET", "FETCH", "UNION", "EXCEPT", "INTERSECT", "WINDOW"}) {
     if (!TopLevel(tokens, span, word).empty()) return nullptr;
   }
+  const std::vector<std::size_t> orders = TopLevel(tokens, span, "ORDER");
+  if (!orders.empty() && (!policy.keepsOrder || orders.size() > 1 || orders[0] < froms[0])) return nullptr;
   for (std::size_t k = 0; k < span.at.size(); ++k) {
     if (span.depth[k] == 0 && IsSymbol(tokens[span.at[k]], ";")) return nullptr;
   }
@@ -495,15 +545,17 @@ std::shared_ptr<DayShape> ShapeOfText(const std::string& sql) {
   std::size_t itemBegin = span.at[0] + 1;
   for (std::size_t k = 1; k <= froms[0]; ++k) {
     if (k < froms[0] && !(span.depth[k] == 0 && IsSymbol(tokens[span.at[k]], ","))) continue;
-    shape->items.push_back(ItemOf(tokens, itemBegin, span.at[k], shape->blocks));
+    shape->items.push_back(ItemOf(tokens, itemBegin, span.at[k], shape->blocks, policy));
     itemBegin = span.at[k] + 1;
   }
   if (shape->blocks.size() < 2) return nullptr;
   for (const DayBlock& block : shape->blocks) {
     if (!SameStructure(shape->blocks.front(), block)) return nullptr;
   }
-  shape->rest = PieceOf(tokens, span.at[froms[0]], tokens.size());
-  shape->outer = OuterOf(tokens, span, froms[0]);
+  const std::size_t stop = orders.empty() ? tokens.size() : span.at[orders[0]];
+  if (!orders.empty()) shape->order = OrderOf(tokens, span, orders[0]);
+  shape->rest = PieceOf(tokens, span.at[froms[0]], stop);
+  shape->outer = OuterOf(tokens, span, froms[0], stop);
   return shape;
 }
 
@@ -612,7 +664,7 @@ std::optional<std::vector<std::vector<bool>>> DayTerms(const DayShape& shape,
 // expression with plain values: e >= min(lows) AND e <= max(highs) holds for every row that any block
 // counts, so it narrows the one pass to the days without changing any sum.
 void WriteRange(Writer& w, const DayShape& shape, const std::vector<std::vector<bool>>& day,
-                const std::vector<SqlValue>& values, bool& whereOpen) {
+                const std::vector<SqlValue>& values, const OnePassPolicy& policy, bool& whereOpen) {
   const Piece* expression = nullptr;
   std::vector<const Piece*> lows, highs;
   for (std::size_t b = 0; b < shape.blocks.size(); ++b) {
@@ -621,35 +673,32 @@ void WriteRange(Writer& w, const DayShape& shape, const std::vector<std::vector<
     for (std::size_t t = 0; t < block.terms.size(); ++t) {
       if (!day[b][t]) continue;
       const Term& term = block.terms[t];
-      if (term.bound == 0 || !IsPlainBound(values[term.boundParam])) return;
+      if (term.bound == 0) return;
+      if (term.boundParam != npos && !IsPlainBound(values[term.boundParam])) return;
       if (expression != nullptr && expression->key != term.boundKey) return;
       expression = &term.boundExpression;
       if (term.bound < 0) {
         seen |= 1;
-        lows.push_back(&term.whole);
+        lows.push_back(&term.boundValue);
       } else {
         seen |= 2;
-        highs.push_back(&term.whole);
+        highs.push_back(&term.boundValue);
       }
     }
     if (seen != 3) return;
   }
-  auto bounds = [&](const char* function, const std::vector<const Piece*>& terms) {
+  auto bounds = [&](const std::string& function, const std::vector<const Piece*>& terms) {
     w << function << "(";
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-      Piece value;
-      value.parts.push_back(terms[i]->parts.back());
-      w << (i == 0 ? "" : ", ") << value;
-    }
+    for (std::size_t i = 0; i < terms.size(); ++i) w << (i == 0 ? "" : ", ") << *terms[i];
     w << ")";
   };
-  // min() and max() of one argument are aggregates; a second copy of it keeps them scalar.
-  if (lows.size() == 1) lows.push_back(lows.front());
-  if (highs.size() == 1) highs.push_back(highs.front());
+  // SQLite's min() and max() of one argument are aggregates; a second copy of it keeps them scalar.
+  if (policy.pairSingleBound && lows.size() == 1) lows.push_back(lows.front());
+  if (policy.pairSingleBound && highs.size() == 1) highs.push_back(highs.front());
   w << (whereOpen ? " AND " : " WHERE ") << *expression << " >= ";
-  bounds("min", lows);
+  bounds(policy.least, lows);
   w << " AND " << *expression << " <= ";
-  bounds("max", highs);
+  bounds(policy.greatest, highs);
   whereOpen = true;
 }
 
@@ -658,12 +707,12 @@ void WriteRange(Writer& w, const DayShape& shape, const std::vector<std::vector<
 // the planner would start from that small table and read the month's hours once per row of it. Marked as
 // likely to hold, it keeps the statement's own order: the hours first, the tables joined to each. likely()
 // gives its argument unchanged, so the rows are the same.
-void WriteTerm(Writer& w, const Term& term) {
-  w << (term.likely ? "likely(" : "(") << term.whole << ")";
+void WriteTerm(Writer& w, const Term& term, const OnePassPolicy& policy) {
+  w << (term.likely && policy.likelyHint ? "likely(" : "(") << term.whole << ")";
 }
 
 // The outer query as it stands, or with its terms written anew when it could be read.
-void WriteOuterRest(Writer& w, const DayShape& shape) {
+void WriteOuterRest(Writer& w, const DayShape& shape, const OnePassPolicy& policy) {
   const OuterQuery& outer = shape.outer;
   if (!outer.read) {
     w << shape.rest;
@@ -672,7 +721,7 @@ void WriteOuterRest(Writer& w, const DayShape& shape) {
   w << outer.from << " WHERE ";
   for (std::size_t t = 0; t < outer.where.size(); ++t) {
     if (t > 0) w << " AND ";
-    WriteTerm(w, outer.where[t]);
+    WriteTerm(w, outer.where[t], policy);
   }
   if (!outer.tail.empty()) w << " " << outer.tail;
 }
@@ -687,7 +736,7 @@ void WriteDayFilter(Writer& w, const DayBlock& block, const std::vector<bool>& d
 }
 
 WrittenText WriteOnePass(const DayShape& shape, const std::vector<std::vector<bool>>& day,
-                         const std::vector<SqlValue>& values) {
+                         const std::vector<SqlValue>& values, const OnePassPolicy& policy) {
   const DayBlock& first = shape.blocks.front();
   Writer w(values);
   w << "SELECT ";
@@ -695,7 +744,12 @@ WrittenText WriteOnePass(const DayShape& shape, const std::vector<std::vector<bo
     const Item& item = shape.items[i];
     if (i > 0) w << ", ";
     if (item.day) {
-      w << "IFNULL(\"g\".\"d" << std::to_string(*item.day) << "\", " << first.fallback << ")";
+      w << policy.nullFallback << "(\"g\".\"d" << std::to_string(*item.day) << "\", " << first.fallback
+        << ")";
+    } else if (policy.numbersAsWritten && item.expression.parts.size() == 1 &&
+               item.expression.key == item.name) {
+      w << item.expression;
+      continue;
     } else {
       w << "\"o\".\"c" << std::to_string(i) << "\"";
     }
@@ -713,8 +767,11 @@ WrittenText WriteOnePass(const DayShape& shape, const std::vector<std::vector<bo
       << "\"";
     comma = true;
   }
+  for (std::size_t s = 0; s < shape.order.size(); ++s) {
+    w << ", " << shape.order[s].expression << " AS \"s" << std::to_string(s) << "\"";
+  }
   w << " ";
-  WriteOuterRest(w, shape);
+  WriteOuterRest(w, shape, policy);
   w << ") AS \"o\" LEFT JOIN (SELECT ";
   for (std::size_t c = 0; c < first.correlations.size(); ++c) {
     w << first.terms[first.correlations[c]].inner << " AS \"k" << std::to_string(c) << "\", ";
@@ -735,15 +792,15 @@ WrittenText WriteOnePass(const DayShape& shape, const std::vector<std::vector<bo
   for (std::size_t t = 0; t < first.terms.size(); ++t) {
     if (first.terms[t].correlation || day[0][t]) continue;
     w << (whereOpen ? " AND " : " WHERE ");
-    WriteTerm(w, first.terms[t]);
+    WriteTerm(w, first.terms[t], policy);
     whereOpen = true;
   }
-  WriteRange(w, shape, day, values, whereOpen);
+  WriteRange(w, shape, day, values, policy, whereOpen);
   for (std::size_t c = 0; c < first.correlations.size(); ++c) {
     w << (c == 0 ? " GROUP BY " : ", ") << first.terms[first.correlations[c]].inner;
   }
   w << ") AS \"g\" ON ";
-  if (first.correlations.empty()) w << "1";
+  if (first.correlations.empty()) w << policy.alwaysTrue;
   for (std::size_t c = 0; c < first.correlations.size(); ++c) {
     const Term& term = first.terms[first.correlations[c]];
     const std::string k = std::to_string(c);
@@ -751,6 +808,10 @@ WrittenText WriteOnePass(const DayShape& shape, const std::vector<std::vector<bo
     const std::string outer = "\"o\".\"k" + k + "\"";
     w << (c == 0 ? "" : " AND ") << (term.innerFirst ? inner : outer) << " " << term.op << " "
       << (term.innerFirst ? outer : inner);
+  }
+  for (std::size_t s = 0; s < shape.order.size(); ++s) {
+    w << (s == 0 ? " ORDER BY " : ", ") << "\"o\".\"s" << std::to_string(s) << "\"";
+    if (!shape.order[s].direction.empty()) w << " " << shape.order[s].direction;
   }
   WrittenText written;
   written.sources = w.Sources();
@@ -760,7 +821,25 @@ WrittenText WriteOnePass(const DayShape& shape, const std::vector<std::vector<bo
 
 }  // namespace
 
-OnePassDays::OnePassDays() = default;
+OnePassPolicy SqliteOnePass() {
+  return {};
+}
+
+// PostgreSQL has COALESCE, LEAST and GREATEST, no likely(), and no row order without an ORDER BY.
+OnePassPolicy PostgresOnePass() {
+  OnePassPolicy policy;
+  policy.nullFallback = "COALESCE";
+  policy.likelyHint = false;
+  policy.least = "LEAST";
+  policy.greatest = "GREATEST";
+  policy.pairSingleBound = false;
+  policy.alwaysTrue = "TRUE";
+  policy.keepsOrder = true;
+  policy.numbersAsWritten = true;
+  return policy;
+}
+
+OnePassDays::OnePassDays(OnePassPolicy policy) : policy_(std::move(policy)) {}
 OnePassDays::~OnePassDays() = default;
 
 ParameterizedStatement OnePassDays::Rewrite(ParameterizedStatement statement) {
@@ -768,7 +847,7 @@ ParameterizedStatement OnePassDays::Rewrite(ParameterizedStatement statement) {
   if (found == shapes_.end()) {
     std::shared_ptr<DayShape> shape;
     try {
-      shape = ShapeOfText(statement.sql);
+      shape = ShapeOfText(statement.sql, policy_);
     } catch (const NotTheShape&) {
     } catch (const DialectError&) {
     }
@@ -787,7 +866,7 @@ ParameterizedStatement OnePassDays::Rewrite(ParameterizedStatement statement) {
   if (text == shape.written.end()) {
     try {
       if (shape.written.size() >= 8) shape.written.clear();
-      shape.written.push_back(WriteOnePass(shape, *day, statement.values));
+      shape.written.push_back(WriteOnePass(shape, *day, statement.values, policy_));
     } catch (const NotTheShape&) {
       return statement;
     }

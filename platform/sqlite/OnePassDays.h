@@ -26,12 +26,31 @@
 // statements that differ from it only in values that leave it as it is (the next employee's, say).
 namespace velmoric::sqlite {
 
+// What the one-pass text needs to know of the database it is written for. The statement arrives in that
+// database's own text (with ?k parameters), and the one pass is written in it too.
+struct OnePassPolicy {
+  std::string nullFallback = "IFNULL";  // the function of IFNULL(SUM(x), 0)
+  bool likelyHint = true;               // a term on a LEFT JOIN's table written as likely(term)
+  std::string least = "min";            // the scalar least and greatest of several values
+  std::string greatest = "max";
+  bool pairSingleBound = true;  // min(a) of one argument is an aggregate: written min(a, a)
+  std::string alwaysTrue = "1";
+  // A trailing ORDER BY of the outer query is kept, on the outer query's own columns: the explicit row order.
+  // Without it, a statement with an ORDER BY runs as it is.
+  bool keepsOrder = false;
+  // A select item that is a bare number keeps its text, so that the column gets the name the database gives.
+  bool numbersAsWritten = false;
+};
+
+OnePassPolicy SqliteOnePass();
+OnePassPolicy PostgresOnePass();
+
 // A statement text's select items, day subqueries and outer query, as the one-pass form is written from.
 struct DayShape;
 
 class OnePassDays {
  public:
-  OnePassDays();
+  explicit OnePassDays(OnePassPolicy policy = SqliteOnePass());
   ~OnePassDays();
   OnePassDays(const OnePassDays&) = delete;
   OnePassDays& operator=(const OnePassDays&) = delete;
@@ -47,6 +66,7 @@ class OnePassDays {
   // the one-pass texts written for it.
   std::unordered_map<std::string, std::shared_ptr<DayShape>> shapes_;
   std::size_t rewrites_ = 0;
+  OnePassPolicy policy_;
 };
 
 }  // namespace velmoric::sqlite

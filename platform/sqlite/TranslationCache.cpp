@@ -34,7 +34,12 @@ bool SameStatement(const ParameterizedStatement& a, const ParameterizedStatement
 }  // namespace
 
 TranslationCache::TranslationCache(DialectOptions options, std::size_t capacity)
-    : options_(std::move(options)), capacity_(std::max<std::size_t>(capacity, 1)) {}
+    : TranslationCache(
+          [options = std::move(options)](std::string_view sql) { return TranslateStatement(sql, options); },
+          capacity) {}
+
+TranslationCache::TranslationCache(Translation translate, std::size_t capacity)
+    : translate_(std::move(translate)), capacity_(std::max<std::size_t>(capacity, 1)) {}
 
 // A statement of a shape seen before is mostly recognised by its text alone; reading its tokens for its
 // shape is left for the others.
@@ -62,7 +67,7 @@ ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
 }
 
 ParameterizedStatement TranslationCache::Direct(std::string_view sql) const {
-  return ParameterizeLiterals(TranslateStatement(sql, options_));
+  return ParameterizeLiterals(translate_(sql));
 }
 
 // The kept translation filled with the statement's values. Builds with VELMORIC_CHECKS (the test builds) also

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -18,11 +19,16 @@ namespace velmoric::sqlite {
 
 class TranslationCache {
  public:
-  // Keeps the translations of the capacity shapes used most recently.
-  TranslationCache(DialectOptions options, std::size_t capacity);
+  // A database's translation of one statement's text, raising DialectError where it refuses one.
+  using Translation = std::function<std::string(std::string_view sql)>;
 
-  // Exactly what ParameterizeLiterals(TranslateStatement(sql, options)) gives, and the same DialectError
-  // where that raises one. Checking builds (VELMORIC_CHECKS) raise std::logic_error where a kept translation
+  // Keeps the translations of the capacity shapes used most recently: SQLite's with options, or another
+  // database's.
+  TranslationCache(DialectOptions options, std::size_t capacity);
+  TranslationCache(Translation translate, std::size_t capacity);
+
+  // Exactly what ParameterizeLiterals(translate(sql)) gives, and the same DialectError where that raises
+  // one. Checking builds (VELMORIC_CHECKS) raise std::logic_error where a kept translation
   // would give anything else.
   ParameterizedStatement Translate(std::string_view sql);
   // How many statements were given from a kept translation, for diagnosis.
@@ -47,7 +53,7 @@ class TranslationCache {
                  const ParameterizedStatement& direct) const;
   void Keep(std::string key, Template entry);
 
-  DialectOptions options_;
+  Translation translate_;
   std::size_t capacity_;
   std::unordered_map<std::string, Template> templates_;
   uint64_t uses_ = 0;

@@ -1,0 +1,184 @@
+// On PostgreSQL, the one-pass form of the hours statements gives what the statements as written give: the
+// same columns with the same names and types, the same rows in the same order (the statements' own ORDER BY,
+// NULLs first), the same sums. Runs against the server that with_pg_server.py starts for it (its connection
+// string and password in the environment); skipped without one.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+
+#include "odbc/OdbcDatabase.h"
+#include "odbc/PgSchema.h"
+#include "platform/sqlite/HoursDataSets.h"
+#include "runtime/Conversions.h"
+
+namespace velmoric::odbc {
+namespace {
+
+using sqlite::testing_support::DataSet;
+using sqlite::testing_support::Selection;
+using sqlite::testing_support::Statements;
+
+const char* Setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+std::unique_ptr<OdbcDatabase> Connect(bool readOnly, bool onePassDays) {
+  ConnectionOptions options;
+  options.connectionString = Setting("VELMORIC_TEST_PG_CONNECTION");
+  options.password = Setting("VELMORIC_TEST_PG_PASSWORD");
+  options.dialect = ServerDialect::PostgreSql;
+  options.readOnly = readOnly;
+  options.onePassDays = onePassDays;
+  return std::make_unique<OdbcDatabase>(options);
+}
+
+// A number as its value to 12 significant digits: the server adds a day's doubles in the order it reads
+// the rows, which the plan chooses, so the last bits of a sum are not the statement's to fix.
+std::string Rounded(const std::string& cell) {
+  char* end = nullptr;
+  const double value = std::strtod(cell.c_str(), &end);
+  if (cell.empty() || end != cell.c_str() + cell.size()) return cell;
+  std::ostringstream out;
+  out.precision(12);
+  out << (value == 0 ? 0.0 : value);
+  return out.str();
+}
+
+// Everything a caller can see of a result: the columns' names and types, then the rows in order.
+std::string Everything(OdbcDatabase& db, const std::string& sql) {
+  if (!db.RunSql(sql, "s")) return "error: " + db.m_error();
+  std::ostringstream out;
+  std::vector<std::string> names;
+  db.fieldsInRS("s", names);
+  for (const std::string& name : names) {
+    const auto info = db.getFieldInfo(name, "s");
+    out << name << ":" << (info ? runtime::CStr(info->DataType) : std::string("-")) << "|";
+  }
+  std::istringstream rows(db.getString("s", "\t", "\n", std::nullopt, 0));
+  for (std::string row; std::getline(rows, row);) {
+    out << "\n";
+    std::istringstream cells(row);
+    for (std::string cell; std::getline(cells, cell, '\t');) out << Rounded(cell) << ";";
+  }
+  return out.str();
+}
+
+class OnePassDaysPostgres : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!Setting("VELMORIC_TEST_PG_CONNECTION") || !Setting("VELMORIC_TEST_PG_PASSWORD"))
+      GTEST_SKIP() << "no PostgreSQL server given (tests/platform/odbc/with_pg_server.py starts one)";
+  }
+
+  // A fresh data set; new read-only connections, whose snapshots hold it.
+  void Load(unsigned seed) {
+    fast_.reset();
+    plain_.reset();
+    auto writer = Connect(false, false);
+    const SchemaMap schemas = CompleteSchemas({});
+    for (const std::string& drop : PgSchema::DropStatements(schemas)) writer->ExecNative(drop);
+    for (const std::string& create : PgSchema::TableStatements(schemas)) writer->ExecNative(create);
+    writer->ExecNative(DataSet(seed));
+    fast_ = Connect(true, true);
+    plain_ = Connect(true, false);
+  }
+
+  std::unique_ptr<OdbcDatabase> fast_;
+  std::unique_ptr<OdbcDatabase> plain_;
+};
+
+TEST_F(OnePassDaysPostgres, SameResultsAsTheStatementsAsWritten) {
+  const Selection selections[] = {
+      {"per customer, per employee", "", "", "", 2024, 3, true, 1, false, false},
+      {"leap February", "", "", "", 2024, 2, true, 1, false, false},
+      {"February of a common year", "", "", "", 2023, 2, true, 2, false, false},
+      {"30-day month", "", "", "2", 2024, 4, true, 1, true, false},
+      {"per order with orders 0 and NULL", "", "", "", 2024, 2, true, 2, false, true},
+      {"per order, type 5 counted", "", "", "", 2024, 3, true, 2, true, true},
+      {"no grouping", "", "", "", 2024, 2, true, 0, false, false},
+      {"all employees", "", "", "", 2024, 2, false, 1, false, false},
+      {"all employees per order", "", "", "", 2024, 3, false, 2, true, true},
+      {"all employees, no grouping", "", "", "", 2024, 3, false, 0, true, false},
+      {"some employees together", "101;103", "100..930", "2;1", 2024, 2, false, 1, false, false},
+      {"activities selected", "", "100;900;930", "", 2024, 3, true, 1, true, false},
+      {"month 13", "", "", "", 2024, 13, true, 1, false, false},
+  };
+  for (unsigned seed = 1; seed <= 2; ++seed) {
+    Load(seed);
+    for (const Selection& s : selections) {
+      for (int16_t row = 1; row <= (s.perEmployee ? 3 : 1); ++row) {
+        const std::vector<std::string> sent = Statements(s, s.perEmployee ? row : int16_t{0});
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+          SCOPED_TRACE(std::string(s.what) + ", seed " + std::to_string(seed) + ", row " +
+                       std::to_string(row) + ", statement " + std::to_string(i));
+          const std::size_t before = fast_->OnePassRuns();
+          const std::string result = Everything(*fast_, sent[i]);
+          EXPECT_EQ(result, Everything(*plain_, sent[i]));
+          EXPECT_EQ(result.find("error"), std::string::npos) << result;
+          EXPECT_EQ(fast_->OnePassRuns() - before, 1u);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(plain_->OnePassRuns(), 0u);
+}
+
+// An ORDER BY on the outer query's own columns is kept, in either direction; one by position or by a result
+// column's name runs as written. Either way the rows are the statement's.
+TEST_F(OnePassDaysPostgres, TheStatementsOwnOrderIsKept) {
+  Load(2);
+  auto day = [](int d) {
+    return ", (SELECT ISNULL(SUM(tm1.Amount),0) FROM ty..TransMain AS tm1 WHERE tm1.ActivitiesRef = "
+           "tm.ActivitiesRef AND DATEPART(YEAR, tm1.Date) = 2024 AND DATEPART(MONTH, tm1.Date) = 2 AND "
+           "DATEPART(DAY, tm1.Date) = " +
+           std::to_string(d) + ") AS Day" + std::to_string(d);
+  };
+  const std::string query = "SELECT tm.ActivitiesRef AS A, tm.tl_EmployeeRef AS E" + day(28) + day(29) +
+                            " FROM ty..TransMain AS tm WHERE tm.CustomerRef IS NOT NULL GROUP BY "
+                            "tm.ActivitiesRef, tm.tl_EmployeeRef";
+  const struct {
+    const char* order;
+    bool onePass;
+  } cases[] = {
+      {"", true},
+      {" ORDER BY tm.ActivitiesRef DESC, tm.tl_EmployeeRef", true},
+      {" ORDER BY tm.tl_EmployeeRef DESC, tm.ActivitiesRef ASC", true},
+      {" ORDER BY 2 DESC, 1", false},
+      {" ORDER BY E DESC, A", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    const std::size_t before = fast_->OnePassRuns();
+    const std::string result = Everything(*fast_, query + c.order);
+    EXPECT_EQ(result, Everything(*plain_, query + c.order));
+    EXPECT_EQ(result.find("error"), std::string::npos) << result;
+    EXPECT_EQ(fast_->OnePassRuns() - before, c.onePass ? 1u : 0u);
+  }
+}
+
+// The adapted log shows what the server ran: the one-pass form, prepared once, then executed.
+TEST_F(OnePassDaysPostgres, TheAdaptedLogShowsTheStatementAsItRan) {
+  Load(1);
+  std::vector<std::string> log;
+  fast_->LogAdapted([&](const std::string& text) { log.push_back(text); });
+  const Selection month{"per customer, per employee", "", "", "", 2024, 3, true, 1, false, false};
+  for (const std::string& sql : Statements(month, 1))
+    ASSERT_TRUE(fast_->RunSql(sql, "s")) << fast_->m_error();
+  ASSERT_EQ(log.size(), 4u);
+  for (std::size_t i : {0u, 2u}) {
+    EXPECT_EQ(log[i].rfind("PREPARE ", 0), 0u) << log[i];
+    EXPECT_NE(log[i].find(") AS \"o\" LEFT JOIN (SELECT "), std::string::npos) << log[i];
+    EXPECT_NE(log[i].find(" FILTER (WHERE "), std::string::npos) << log[i];
+    EXPECT_NE(log[i].find(" ORDER BY \"o\".\"s0\" ASC NULLS FIRST"), std::string::npos) << log[i];
+    EXPECT_NE(log[i].find(" >= LEAST(DATE '2024-03-01', "), std::string::npos) << log[i];
+    EXPECT_EQ(log[i + 1].rfind("EXECUTE ", 0), 0u) << log[i + 1];
+  }
+}
+
+}  // namespace
+}  // namespace velmoric::odbc
