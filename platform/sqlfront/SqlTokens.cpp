@@ -247,15 +247,6 @@ std::size_t MatchingClose(const std::vector<Token>& tokens, std::size_t open) {
   return npos;
 }
 
-std::size_t MatchingOpen(const std::vector<Token>& tokens, std::size_t close) {
-  int depth = 0;
-  for (std::size_t i = close + 1; i-- > 0;) {
-    if (IsSymbol(tokens[i], ")")) ++depth;
-    if (IsSymbol(tokens[i], "(") && --depth == 0) return i;
-  }
-  return npos;
-}
-
 std::size_t PrefixedTable(const std::vector<Token>& tokens, std::size_t i, std::size_t end) {
   if (i + 3 >= end || !IsNameToken(tokens[i]) || !IsSymbol(tokens[i + 1], ".") ||
       !IsSymbol(tokens[i + 2], ".") || !IsNameToken(tokens[i + 3])) {

@@ -59,7 +59,6 @@ inline constexpr std::size_t npos = static_cast<std::size_t>(-1);
 std::size_t NextSignificant(const std::vector<Token>& tokens, std::size_t index);
 std::size_t PrevSignificant(const std::vector<Token>& tokens, std::size_t index);
 std::size_t MatchingClose(const std::vector<Token>& tokens, std::size_t open);
-std::size_t MatchingOpen(const std::vector<Token>& tokens, std::size_t close);
 
 // SQL Server's prefix..Table, written without blanks, starting at index i (before end): the index of the
 // table's token, or npos.
