@@ -1,9 +1,11 @@
 """A PostgreSQL server of the tests' own: a new cluster in a temporary folder, run by an unprivileged user,
 listening on 127.0.0.1 on a free port with password (scram) authentication; stopped and removed by stop()."""
 
+import configparser
 import glob
 import os
 import pwd
+import re
 import shutil
 import socket
 import subprocess
@@ -23,6 +25,22 @@ def postgres_bin():
 def odbc_driver_installed():
     done = subprocess.run(["odbcinst", "-q", "-d"], capture_output=True, text=True)
     return done.returncode == 0 and "[PostgreSQL Unicode]" in done.stdout
+
+
+def write_odbc_drivers(folder):
+    """An odbcinst.ini of the tests' own in folder: the system's drivers, PostgreSQL's with its communication
+    log off. Debian's file turns it on, and every connection would leave a log file in /tmp."""
+    system = subprocess.run(["odbcinst", "-j"], capture_output=True, text=True).stdout
+    found = re.search(r"^DRIVERS\.*:\s*(\S+)", system, re.M)
+    drivers = configparser.ConfigParser(interpolation=None, strict=False)
+    drivers.optionxform = str
+    drivers.read(found.group(1) if found else "/etc/odbcinst.ini")
+    for name in drivers.sections():
+        if "psqlodbc" in drivers[name].get("Driver", ""):
+            drivers[name]["CommLog"] = "0"
+            drivers[name]["Debug"] = "0"
+    with open(os.path.join(folder, "odbcinst.ini"), "w") as f:
+        drivers.write(f, space_around_delimiters=False)
 
 
 def free_port():
@@ -51,6 +69,10 @@ class Server:
         self._as_server_user(["initdb", "-D", self.data, "-U", USER, "--pwfile=" + pwfile, "--auth=scram-sha-256",
                               "-E", "UTF8", "--locale=C.UTF-8"])
         os.remove(pwfile)
+        # The programs under test (started from here, with this environment) find the drivers there.
+        write_odbc_drivers(self.folder)
+        self.saved_odbcsysini = os.environ.get("ODBCSYSINI")
+        os.environ["ODBCSYSINI"] = self.folder
 
     def _as_server_user(self, command, check=True):
         program = [os.path.join(self.bin, command[0]), *command[1:]]
@@ -72,6 +94,10 @@ class Server:
 
     def remove(self):
         self.stop()
+        if self.saved_odbcsysini is None:
+            os.environ.pop("ODBCSYSINI", None)
+        else:
+            os.environ["ODBCSYSINI"] = self.saved_odbcsysini
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def psql(self, database, sql):
