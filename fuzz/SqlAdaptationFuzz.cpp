@@ -37,7 +37,7 @@ template <typename Translate>
 Outcome OutcomeOf(Translate translate) {
   try {
     return {translate(), {}};
-  } catch (const DialectError& e) {
+  } catch (const velmoric::sqlfront::DialectError& e) {
     return {{}, e.what()};
   }
 }
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string sql(reinterpret_cast<const char*>(data), size);
   try {
     SplitBatch(sql);
-  } catch (const DialectError&) {
+  } catch (const velmoric::sqlfront::DialectError&) {
     // Refused as a batch: the statement goes on as one statement below.
   }
   SendInOrder({sql, sql});

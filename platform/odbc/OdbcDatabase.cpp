@@ -6,7 +6,7 @@
 #include "odbc/ResultReader.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
@@ -170,7 +170,7 @@ void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& s
       return;
     }
     RunAdapted(Adapt(sql), sink);
-  } catch (const sqlite::DialectError& e) {
+  } catch (const sqlfront::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
 }
@@ -209,7 +209,7 @@ resultset::ResultSet OdbcDatabase::QueryNative(const std::string& sql) {
 std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
   try {
     return ResolveDatabaseNames(sql, dialect_, schemas_);
-  } catch (const sqlite::DialectError& e) {
+  } catch (const sqlfront::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
 }

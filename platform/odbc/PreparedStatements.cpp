@@ -1,8 +1,8 @@
 #include "odbc/PreparedStatements.h"
 
 #include "postgres/PostgresDialect.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/LiteralParameters.h"
-#include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
 
@@ -15,8 +15,8 @@ namespace {
 // ?k (SQLite's numbered parameter) becomes $k, PostgreSQL's.
 std::string NumberedForPostgres(const std::string& sql) {
   std::string text;
-  for (const sqlite::Token& token : sqlite::Tokenize(sql)) {
-    const bool numbered = token.kind == sqlite::TokenKind::Symbol && token.text == "?";
+  for (const sqlfront::Token& token : sqlfront::Tokenize(sql)) {
+    const bool numbered = token.kind == sqlfront::TokenKind::Symbol && token.text == "?";
     text += numbered ? "$" : std::string(token.text);
   }
   return text;

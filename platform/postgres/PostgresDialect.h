@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlite/SqlTokens.h"
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
+#include "sqlfront/SqlTokens.h"
 
 // The component's statements are SQL Server's (Transact-SQL). This adapts one statement, or the one kind of
 // batch the component sends, to PostgreSQL: the SQL front end parses it whole and writes it with
@@ -52,8 +52,8 @@
 // The translation does not change comparisons.
 namespace velmoric::postgres {
 
-using DialectError = sqlite::DialectError;  // a statement that cannot be translated; its message says why
-using SqlValue = sqlite::SqlValue;          // NULL, whole number, real number, text (Blob never appears)
+using DialectError = sqlfront::DialectError;  // a statement that cannot be translated; its message says why
+using SqlValue = resultset::SqlValue;         // NULL, whole number, real number, text (Blob never appears)
 
 struct PostgresOptions {
   // Database prefix of prefix..Table, in lower case -> the PostgreSQL schema it stands for, as PostgreSQL

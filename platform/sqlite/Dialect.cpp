@@ -7,6 +7,14 @@
 
 namespace velmoric::sqlite {
 
+using sqlfront::LowerAscii;
+using sqlfront::NameValue;
+using sqlfront::npos;
+using sqlfront::PrefixedTable;
+using sqlfront::Token;
+using sqlfront::Tokenize;
+using sqlfront::UnknownDatabase;
+
 std::string TranslateStatement(std::string_view sql, const DialectOptions& options) {
   return EmitForSqlite(sql, options);
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 // The component's statements are SQL Server's (Transact-SQL). The dialect adapts one statement to SQLite as
 // it runs: the SQL front end parses it whole and writes it for SQLite (see SqliteSyntax and

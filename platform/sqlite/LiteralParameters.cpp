@@ -4,10 +4,23 @@
 #include <optional>
 #include <unordered_map>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::IsComparison;
+using sqlfront::IsSignificant;
+using sqlfront::IsSymbol;
+using sqlfront::IsWord;
+using sqlfront::npos;
+using sqlfront::PrevSignificant;
+using sqlfront::StringValue;
+using sqlfront::Token;
+using sqlfront::Tokenize;
+using sqlfront::TokenKind;
+using sqlfront::UpperAscii;
 namespace {
 
 enum class Clause { Other, SelectList, From, Condition };

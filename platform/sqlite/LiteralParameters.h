@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlite/SqlTokens.h"
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
+#include "sqlfront/SqlTokens.h"
 
 // The report sends the same statements again and again with other values in their conditions (one pair of
 // statements per employee, some 20 KB each), and preparing such a statement costs SQLite more than running
@@ -14,8 +14,8 @@
 namespace velmoric::sqlite {
 
 struct ParameterizedStatement {
-  std::string sql;               // SQLite text with ?1, ?2, ... in place of the literals taken out
-  std::vector<SqlValue> values;  // the value of ?k at index k - 1
+  std::string sql;                          // SQLite text with ?1, ?2, ... in place of the literals taken out
+  std::vector<resultset::SqlValue> values;  // the value of ?k at index k - 1
 };
 
 // Takes out the whole-number and string literals that are compared (=, <>, <, <=, >, >=), or that are the
@@ -28,6 +28,6 @@ ParameterizedStatement ParameterizeLiterals(std::string_view sqliteSql);
 
 // The value a literal token is bound with when it becomes a parameter: a whole number that fits 64 bits, or
 // a string literal without N prefix. Nothing for any other token.
-std::optional<SqlValue> LiteralValue(const Token& token);
+std::optional<resultset::SqlValue> LiteralValue(const sqlfront::Token& token);
 
 }  // namespace velmoric::sqlite

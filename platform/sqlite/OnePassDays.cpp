@@ -6,9 +6,25 @@
 #include <set>
 #include <string_view>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::DialectError;
+using sqlfront::IsComparison;
+using sqlfront::IsNameToken;
+using sqlfront::IsSignificant;
+using sqlfront::IsSymbol;
+using sqlfront::IsWord;
+using sqlfront::LowerAscii;
+using sqlfront::MatchingClose;
+using sqlfront::NameValue;
+using sqlfront::npos;
+using sqlfront::QuoteName;
+using sqlfront::Token;
+using sqlfront::Tokenize;
+using sqlfront::TokenKind;
 
 // A stretch of the statement: its significant tokens, with each parameter ?k noted, so that it can be
 // compared with another stretch (key) and written again with the parameters renumbered.

@@ -10,18 +10,24 @@
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/Failures.h"
 #include "sqlite/LiteralParameters.h"
 #include "sqlite/NumericColumns.h"
 #include "sqlite/OnePassDays.h"
 #include "sqlite/RunStatement.h"
 #include "sqlite/SqlBatch.h"
-#include "sqlite/SqlTokens.h"
 #include "sqlite/StatementCache.h"
 #include "sqlite/TextComparand.h"
 #include "sqlite/TranslationCache.h"
 
 namespace velmoric::sqlite {
+
+using resultset::Blob;
+using resultset::SqlValue;
+using sqlfront::LowerAscii;
+using sqlfront::QuoteName;
+using sqlfront::QuoteString;
 namespace {
 
 // A bound value as SQL would write it, for the adapted-statement log.

@@ -8,6 +8,16 @@
 #include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
+
+using sqlfront::DialectError;
+using sqlfront::IsWord;
+using sqlfront::LowerAscii;
+using sqlfront::NameValue;
+using sqlfront::QuoteName;
+using sqlfront::StringValue;
+using sqlfront::Token;
+using sqlfront::TokenKind;
+using sqlfront::UnknownDatabase;
 namespace {
 
 // DATEPART(part, e) as an expression over strftime; e stands once in it.

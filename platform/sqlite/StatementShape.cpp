@@ -6,6 +6,16 @@
 #include "sqlite/LiteralParameters.h"
 
 namespace velmoric::sqlite {
+
+using sqlfront::DialectError;
+using sqlfront::IsComparison;
+using sqlfront::IsSymbol;
+using sqlfront::npos;
+using sqlfront::PrevSignificant;
+using sqlfront::Token;
+using sqlfront::TokenAt;
+using sqlfront::Tokenize;
+using sqlfront::TokenKind;
 namespace {
 
 // A literal that the translation only carries along to a parameter: one that binds as a value, after a

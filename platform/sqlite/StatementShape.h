@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 // The report sends a few statements a thousand times over, each time for another employee: the same 20 KB of
 // text with another number in its conditions. A whole number or string literal that stands alone after a
@@ -22,7 +22,7 @@ struct StatementShape {
   // when their texts are equal but for those values, and those are of the same kinds.
   std::string key;
   // The values taken out, in the order of the text: views into the statement.
-  std::vector<Token> values;
+  std::vector<sqlfront::Token> values;
 };
 
 // Raises DialectError, as Tokenize does, for a text that cannot be read into tokens.
@@ -44,6 +44,6 @@ ShapeSample SampleOf(std::string_view sql, const StatementShape& shape);
 
 // True when sql has the sample's shape: its text is the sample's but for the values, each a value of the
 // same kind that the shape takes out. Gives its values (views into sql) in values.
-bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<Token>& values);
+bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<sqlfront::Token>& values);
 
 }  // namespace velmoric::sqlite

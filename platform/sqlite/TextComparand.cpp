@@ -8,6 +8,8 @@
 #include <limits>
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
 namespace {
 
 std::string_view TrimSpaces(std::string_view text) {

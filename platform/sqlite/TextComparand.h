@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 struct sqlite3;
 
@@ -32,7 +32,7 @@ class ConversionError : public std::runtime_error {
 // - other a real number (float): blanks, sign, digits with an optional "." and an optional exponent; an empty
 //   or blank text is 0.
 // - other a text, NULL or bytes: the text itself, compared as text.
-SqlValue ComparedText(const SqlValue& other, std::string_view text);
+resultset::SqlValue ComparedText(const resultset::SqlValue& other, std::string_view text);
 
 // Registers velmoric_comparand(other, value) on the connection: value converted by ComparedText when it is a
 // text, unchanged otherwise. Returns SQLite's result code.

@@ -6,6 +6,11 @@
 #include <utility>
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::DialectError;
+using sqlfront::Token;
+using sqlfront::TokenKind;
 namespace {
 
 // Stand-ins take the place of a shape's values while its translation is learnt. Each is of the kind of the

@@ -46,10 +46,10 @@ class TranslationCache {
   };
 
   ParameterizedStatement Direct(std::string_view sql) const;
-  ParameterizedStatement Reuse(const Template& entry, const std::vector<Token>& values,
+  ParameterizedStatement Reuse(const Template& entry, const std::vector<sqlfront::Token>& values,
                                std::string_view sql) const;
-  static ParameterizedStatement Fill(const Template& entry, const std::vector<Token>& values);
-  Template Learn(std::string_view sql, const std::vector<Token>& values,
+  static ParameterizedStatement Fill(const Template& entry, const std::vector<sqlfront::Token>& values);
+  Template Learn(std::string_view sql, const std::vector<sqlfront::Token>& values,
                  const ParameterizedStatement& direct) const;
   void Keep(std::string key, Template entry);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
 namespace {
 
 struct Case {

@@ -19,10 +19,10 @@ inline std::string WithValues(std::string_view sql, const std::vector<std::strin
   std::string out;
   const char* copied = sql.data();
   for (std::size_t i = 0; i < shape.values.size(); ++i) {
-    const Token& value = shape.values[i];
+    const sqlfront::Token& value = shape.values[i];
     out.append(copied, value.text.data());
-    out +=
-        value.kind == TokenKind::Number ? numbers[i % numbers.size()] : QuoteString(texts[i % texts.size()]);
+    out += value.kind == sqlfront::TokenKind::Number ? numbers[i % numbers.size()]
+                                                     : sqlfront::QuoteString(texts[i % texts.size()]);
     copied = value.text.data() + value.text.size();
   }
   out.append(copied, sql.data() + sql.size());
@@ -35,7 +35,7 @@ inline std::string WithValues(std::string_view sql, const std::vector<std::strin
 inline std::vector<std::string> OtherValues(std::string_view sql) {
   try {
     if (ShapeOf(sql).values.empty()) return {};
-  } catch (const DialectError&) {
+  } catch (const sqlfront::DialectError&) {
     return {};
   }
   std::vector<std::string> distinctNumbers;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace velmoric::sqlite {
+
+using sqlfront::DialectError;
+using sqlfront::Token;
 namespace {
 
 struct Case {

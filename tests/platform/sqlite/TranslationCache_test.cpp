@@ -6,6 +6,9 @@
 #include "platform/sqlite/OtherValues.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::DialectError;
 namespace {
 
 DialectOptions Options() {
