@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/sqlite/OtherValues.h"
-#include "sqlite/LiteralParameters.h"
+#include "platform/sqlfront/OtherValues.h"
+#include "sqlfront/LiteralParameters.h"
+#include "sqlfront/TranslationCache.h"
+#include "sqlite/Dialect.h"
 #include "sqlite/SqlBatch.h"
-#include "sqlite/TranslationCache.h"
 
 namespace {
 
+using namespace velmoric::sqlfront;
 using namespace velmoric::sqlite;
 
 DialectOptions Options() {
@@ -37,13 +39,13 @@ template <typename Translate>
 Outcome OutcomeOf(Translate translate) {
   try {
     return {translate(), {}};
-  } catch (const velmoric::sqlfront::DialectError& e) {
+  } catch (const DialectError& e) {
     return {{}, e.what()};
   }
 }
 
 void SendInOrder(const std::vector<std::string>& statements) {
-  TranslationCache cache(Options(), 2);
+  TranslationCache cache(Translator(Options()), 2);
   for (const std::string& sql : statements) {
     const Outcome direct =
         OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(sql, Options())); });
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string sql(reinterpret_cast<const char*>(data), size);
   try {
     SplitBatch(sql);
-  } catch (const velmoric::sqlfront::DialectError&) {
+  } catch (const DialectError&) {
     // Refused as a batch: the statement goes on as one statement below.
   }
   SendInOrder({sql, sql});

@@ -57,8 +57,8 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
       prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); },
                                                        kPreparedShapes, options.onePassDays);
       // The report's statements differ from one employee to the next only in their values: each shape is
-      // translated once (see sqlite::TranslationCache).
-      translations_ = std::make_unique<sqlite::TranslationCache>(
+      // translated once (see sqlfront::TranslationCache).
+      translations_ = std::make_unique<sqlfront::TranslationCache>(
           [this](std::string_view sql) { return Adapt(std::string(sql)); }, kPreparedShapes);
     }
     if (readOnly_) EnterReadOnly();
@@ -165,7 +165,7 @@ void OdbcDatabase::Run(const std::string& nativeSql, resultset::RowSink& sink) {
 void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
   try {
     if (translations_ && sql.find('@') == std::string::npos) {
-      sqlite::ParameterizedStatement statement = translations_->Translate(sql);
+      sqlfront::ParameterizedStatement statement = translations_->Translate(sql);
       RunPrepared([&] { return prepared_->Executable(std::move(statement)); }, sink);
       return;
     }

@@ -1,13 +1,13 @@
 #include "odbc/PreparedStatements.h"
 
 #include "postgres/PostgresDialect.h"
+#include "sqlfront/LiteralParameters.h"
 #include "sqlfront/SqlTokens.h"
-#include "sqlite/LiteralParameters.h"
 
 namespace velmoric::odbc {
 
 PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass) {
-  return ShapeForPostgres(sqlite::ParameterizeLiterals(postgresSql), onePass);
+  return ShapeForPostgres(sqlfront::ParameterizeLiterals(postgresSql), onePass);
 }
 
 namespace {
@@ -24,7 +24,7 @@ std::string NumberedForPostgres(const std::string& sql) {
 
 }  // namespace
 
-PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
+PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
   if (onePass) taken = onePass->Rewrite(std::move(taken));
   return {NumberedForPostgres(taken.sql), std::move(taken.values)};
 }
@@ -36,12 +36,12 @@ PreparedStatements::PreparedStatements(std::function<void(const std::string&)> r
 }
 
 std::string PreparedStatements::Executable(const std::string& postgresSql) {
-  return Executable(sqlite::ParameterizeLiterals(postgresSql));
+  return Executable(sqlfront::ParameterizeLiterals(postgresSql));
 }
 
 // A statement without values (in its one-pass form where it has one) runs as its text.
 // The shapes are kept under their ?k text: the $k text is written only when a shape is prepared.
-std::string PreparedStatements::Executable(sqlite::ParameterizedStatement taken) {
+std::string PreparedStatements::Executable(sqlfront::ParameterizedStatement taken) {
   if (onePass_) taken = onePass_->Rewrite(std::move(taken));
   if (taken.values.empty()) return taken.sql;
   auto found = entries_.begin();

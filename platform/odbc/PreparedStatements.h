@@ -28,7 +28,7 @@ struct PostgresShape {
 // onePass, an hours statement with day columns becomes its one-pass form (see sqlite::OnePassDays).
 PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass = nullptr);
 // The same for a statement whose values are taken out already (as ?k).
-PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken, sqlite::OnePassDays* onePass);
+PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken, sqlite::OnePassDays* onePass);
 
 // The prepared statements of one session: at most capacity, the least recently used deallocated.
 class PreparedStatements {
@@ -42,7 +42,7 @@ class PreparedStatements {
   // A statement without values runs as it is.
   std::string Executable(const std::string& postgresSql);
   // The same for a statement whose values are taken out already (as ?k).
-  std::string Executable(sqlite::ParameterizedStatement taken);
+  std::string Executable(sqlfront::ParameterizedStatement taken);
   // After a failure the server may have lost what was prepared in the failed transaction: start afresh.
   void Forget();
   // How many statements ran in one pass, for tests and diagnosis.

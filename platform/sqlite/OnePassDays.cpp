@@ -21,6 +21,7 @@ using sqlfront::LowerAscii;
 using sqlfront::MatchingClose;
 using sqlfront::NameValue;
 using sqlfront::npos;
+using sqlfront::ParameterizedStatement;
 using sqlfront::QuoteName;
 using sqlfront::Token;
 using sqlfront::Tokenize;

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sqlite/LiteralParameters.h"
+#include "sqlfront/LiteralParameters.h"
 
 // The hours statements hold, after a grouped outer query, 31 scalar subqueries that differ only in their day:
 //   SELECT g1, g2, ..., (SELECT IFNULL(SUM(x), 0) FROM <joins> WHERE <terms> AND <day terms> ) AS Day1, ...
@@ -57,7 +57,7 @@ class OnePassDays {
 
   // The one-pass form of statement when it has the day-column shape for its values; otherwise the
   // statement unchanged. Never raises for a statement it cannot read: that one runs as it is.
-  ParameterizedStatement Rewrite(ParameterizedStatement statement);
+  sqlfront::ParameterizedStatement Rewrite(sqlfront::ParameterizedStatement statement);
   // How many statements ran in one pass, for diagnosis.
   std::size_t Rewrites() const { return rewrites_; }
 

@@ -65,7 +65,7 @@ class SqlitePolicy : public sqlfront::EmitterPolicy {
   std::string IsNullFunction() const override { return "IFNULL"; }
   std::string StringJoin() const override { return "||"; }
   std::optional<std::string> Comparand(const std::string& other, std::string_view value) const override {
-    return std::string(kComparandFunction) + "(" + other + ", " + std::string(value) + ")";
+    return std::string(sqlfront::kComparandFunction) + "(" + other + ", " + std::string(value) + ")";
   }
   std::string DatePart(const Token& part, const std::string& date, bool) const override {
     for (const PartFormula& formula : PartFormulas()) {

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlite/StatementShape.h"
+#include "sqlfront/StatementShape.h"
 
 // Statements of the same shape as a given one (see StatementShape) with other values in the places the shape
 // takes out: what the translation cache treats as interchangeable. Used to check that the cache gives each of
 // them exactly what translating it directly gives.
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 // The statement with the i-th value taken out replaced by numbers[i % size] or by the string literal of
 // texts[i % size], as the value is a number or a string.
@@ -19,10 +19,10 @@ inline std::string WithValues(std::string_view sql, const std::vector<std::strin
   std::string out;
   const char* copied = sql.data();
   for (std::size_t i = 0; i < shape.values.size(); ++i) {
-    const sqlfront::Token& value = shape.values[i];
+    const Token& value = shape.values[i];
     out.append(copied, value.text.data());
-    out += value.kind == sqlfront::TokenKind::Number ? numbers[i % numbers.size()]
-                                                     : sqlfront::QuoteString(texts[i % texts.size()]);
+    out +=
+        value.kind == TokenKind::Number ? numbers[i % numbers.size()] : QuoteString(texts[i % texts.size()]);
     copied = value.text.data() + value.text.size();
   }
   out.append(copied, sql.data() + sql.size());
@@ -35,7 +35,7 @@ inline std::string WithValues(std::string_view sql, const std::vector<std::strin
 inline std::vector<std::string> OtherValues(std::string_view sql) {
   try {
     if (ShapeOf(sql).values.empty()) return {};
-  } catch (const sqlfront::DialectError&) {
+  } catch (const DialectError&) {
     return {};
   }
   std::vector<std::string> distinctNumbers;
@@ -53,4 +53,4 @@ inline std::vector<std::string> OtherValues(std::string_view sql) {
   };
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,16 +1,13 @@
-#include "sqlite/TranslationCache.h"
+#include "sqlfront/TranslationCache.h"
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 using resultset::SqlValue;
-using sqlfront::DialectError;
-using sqlfront::Token;
-using sqlfront::TokenKind;
 namespace {
 
 // Stand-ins take the place of a shape's values while its translation is learnt. Each is of the kind of the
@@ -37,11 +34,6 @@ bool SameStatement(const ParameterizedStatement& a, const ParameterizedStatement
 }
 
 }  // namespace
-
-TranslationCache::TranslationCache(DialectOptions options, std::size_t capacity)
-    : TranslationCache(
-          [options = std::move(options)](std::string_view sql) { return TranslateStatement(sql, options); },
-          capacity) {}
 
 TranslationCache::TranslationCache(Translation translate, std::size_t capacity)
     : translate_(std::move(translate)), capacity_(std::max<std::size_t>(capacity, 1)) {}
@@ -147,4 +139,4 @@ void TranslationCache::Keep(std::string key, Template entry) {
   templates_.emplace(std::move(key), std::move(entry));
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,11 +1,9 @@
-#include "sqlite/StatementShape.h"
+#include "sqlfront/StatementShape.h"
 
 #include <gtest/gtest.h>
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
-using sqlfront::DialectError;
-using sqlfront::Token;
 namespace {
 
 struct Case {
@@ -101,4 +99,4 @@ TEST(StatementShapeTest, RefusesWhatCannotBeTokenized) {
 }
 
 }  // namespace
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,26 +1,14 @@
-#include "sqlite/LiteralParameters.h"
+#include "sqlfront/LiteralParameters.h"
 
 #include <charconv>
 #include <optional>
 #include <unordered_map>
 
 #include "sqlfront/SqlTokens.h"
-#include "sqlite/TextComparand.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 using resultset::SqlValue;
-using sqlfront::IsComparison;
-using sqlfront::IsSignificant;
-using sqlfront::IsSymbol;
-using sqlfront::IsWord;
-using sqlfront::npos;
-using sqlfront::PrevSignificant;
-using sqlfront::StringValue;
-using sqlfront::Token;
-using sqlfront::Tokenize;
-using sqlfront::TokenKind;
-using sqlfront::UpperAscii;
 namespace {
 
 enum class Clause { Other, SelectList, From, Condition };
@@ -174,4 +162,4 @@ ParameterizedStatement ParameterizeLiterals(std::string_view sqliteSql) {
   return result;
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

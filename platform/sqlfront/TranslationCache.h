@@ -8,23 +8,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sqlite/Dialect.h"
-#include "sqlite/LiteralParameters.h"
-#include "sqlite/StatementShape.h"
+#include "sqlfront/LiteralParameters.h"
+#include "sqlfront/StatementShape.h"
 
 // The translation of a statement shape (see StatementShape), kept for the statements of the same shape that
 // follow: translating and parameterizing the report's 20 KB statements costs more than SQLite takes to run
 // them, and a report sends a thousand of them in two or three shapes.
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 class TranslationCache {
  public:
   // A database's translation of one statement's text, raising DialectError where it refuses one.
   using Translation = std::function<std::string(std::string_view sql)>;
 
-  // Keeps the translations of the capacity shapes used most recently: SQLite's with options, or another
-  // database's.
-  TranslationCache(DialectOptions options, std::size_t capacity);
+  // Keeps the translations of the capacity shapes used most recently.
   TranslationCache(Translation translate, std::size_t capacity);
 
   // Exactly what ParameterizeLiterals(translate(sql)) gives, and the same DialectError where that raises
@@ -46,10 +43,10 @@ class TranslationCache {
   };
 
   ParameterizedStatement Direct(std::string_view sql) const;
-  ParameterizedStatement Reuse(const Template& entry, const std::vector<sqlfront::Token>& values,
+  ParameterizedStatement Reuse(const Template& entry, const std::vector<Token>& values,
                                std::string_view sql) const;
-  static ParameterizedStatement Fill(const Template& entry, const std::vector<sqlfront::Token>& values);
-  Template Learn(std::string_view sql, const std::vector<sqlfront::Token>& values,
+  static ParameterizedStatement Fill(const Template& entry, const std::vector<Token>& values);
+  Template Learn(std::string_view sql, const std::vector<Token>& values,
                  const ParameterizedStatement& direct) const;
   void Keep(std::string key, Template entry);
 
@@ -60,4 +57,4 @@ class TranslationCache {
   std::size_t reuses_ = 0;
 };
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -15,14 +15,14 @@
 //
 // A comparison that follows a closing parenthesis keeps its value in the shape: DATEPART(DAY, d) = 1 is one
 // of them, and the dialect turns its value into a date.
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 struct StatementShape {
   // The text without the values taken out, and where they stood: two statements have equal keys exactly
   // when their texts are equal but for those values, and those are of the same kinds.
   std::string key;
   // The values taken out, in the order of the text: views into the statement.
-  std::vector<sqlfront::Token> values;
+  std::vector<Token> values;
 };
 
 // Raises DialectError, as Tokenize does, for a text that cannot be read into tokens.
@@ -44,6 +44,6 @@ ShapeSample SampleOf(std::string_view sql, const StatementShape& shape);
 
 // True when sql has the sample's shape: its text is the sample's but for the values, each a value of the
 // same kind that the shape takes out. Gives its values (views into sql) in values.
-bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<sqlfront::Token>& values);
+bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<Token>& values);
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront
