@@ -31,7 +31,7 @@ PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken, sqlite::O
 
 PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity,
                                        bool onePassDays)
-    : run_(std::move(run)), capacity_(capacity) {
+    : run_(std::move(run)), names_(capacity, [this](std::string& name) { run_("DEALLOCATE " + name); }) {
   if (onePassDays) onePass_ = std::make_unique<sqlite::OnePassDays>(sqlite::PostgresOnePass());
 }
 
@@ -44,27 +44,22 @@ std::string PreparedStatements::Executable(const std::string& postgresSql) {
 std::string PreparedStatements::Executable(sqlfront::ParameterizedStatement taken) {
   if (onePass_) taken = onePass_->Rewrite(std::move(taken));
   if (taken.values.empty()) return taken.sql;
-  auto found = entries_.begin();
-  while (found != entries_.end() && found->shape != taken.sql) ++found;
-  if (found == entries_.end()) {
-    if (entries_.size() >= capacity_) {
-      run_("DEALLOCATE " + entries_.back().name);
-      entries_.pop_back();
-    }
-    const std::string name = "velmoric_shape" + std::to_string(++made_);
-    run_("PREPARE " + name + " AS " + NumberedForPostgres(taken.sql));
-    entries_.push_front({taken.sql, name});
-  } else {
-    entries_.splice(entries_.begin(), entries_, found);
+  const std::string* name = names_.Find(taken.sql);
+  if (!name) {
+    // The server holds at most the bound: the oldest goes before the new one is prepared.
+    names_.MakeRoom();
+    std::string made = "velmoric_shape" + std::to_string(++made_);
+    run_("PREPARE " + made + " AS " + NumberedForPostgres(taken.sql));
+    name = &names_.Insert(std::move(taken.sql), std::move(made));
   }
   std::string values;
   for (const resultset::SqlValue& value : taken.values)
     values += (values.empty() ? "" : ", ") + postgres::PostgresLiteral(value);
-  return "EXECUTE " + entries_.front().name + " (" + values + ")";
+  return "EXECUTE " + *name + " (" + values + ")";
 }
 
 void PreparedStatements::Forget() {
-  entries_.clear();
+  names_.Forget();
 }
 
 }  // namespace velmoric::odbc

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "resultset/SqlValue.h"
+#include "sqlfront/BoundedCache.h"
 #include "sqlite/OnePassDays.h"
 
 // Planning one of the report's statements costs PostgreSQL far more than running it: each has some 60
@@ -49,13 +49,8 @@ class PreparedStatements {
   std::size_t OnePassRuns() const { return onePass_ ? onePass_->Rewrites() : 0; }
 
  private:
-  struct Entry {
-    std::string shape;  // the ?k text
-    std::string name;
-  };
   std::function<void(const std::string&)> run_;
-  std::size_t capacity_;
-  std::list<Entry> entries_;  // most recently used first
+  sqlfront::BoundedCache<std::string, std::string> names_;  // by the ?k text; deallocated when given up
   uint64_t made_ = 0;
   std::unique_ptr<sqlite::OnePassDays> onePass_;  // nothing when off
 };

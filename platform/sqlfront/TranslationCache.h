@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "sqlfront/BoundedCache.h"
 #include "sqlfront/LiteralParameters.h"
 #include "sqlfront/StatementShape.h"
 
@@ -39,7 +39,6 @@ class TranslationCache {
     ParameterizedStatement statement;
     std::vector<std::size_t> slots;  // for each value of the shape, the index of the parameter it binds
     ShapeSample sample;              // the statement it was learnt from, when usable
-    uint64_t lastUse = 0;
   };
 
   ParameterizedStatement Direct(std::string_view sql) const;
@@ -48,12 +47,9 @@ class TranslationCache {
   static ParameterizedStatement Fill(const Template& entry, const std::vector<Token>& values);
   Template Learn(std::string_view sql, const std::vector<Token>& values,
                  const ParameterizedStatement& direct) const;
-  void Keep(std::string key, Template entry);
 
   Translation translate_;
-  std::size_t capacity_;
-  std::unordered_map<std::string, Template> templates_;
-  uint64_t uses_ = 0;
+  BoundedCache<std::string, Template> templates_;  // by the shape's key
   std::size_t reuses_ = 0;
 };
 

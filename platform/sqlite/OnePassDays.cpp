@@ -860,20 +860,18 @@ OnePassDays::OnePassDays(OnePassPolicy policy) : policy_(std::move(policy)) {}
 OnePassDays::~OnePassDays() = default;
 
 ParameterizedStatement OnePassDays::Rewrite(ParameterizedStatement statement) {
-  auto found = shapes_.find(statement.sql);
-  if (found == shapes_.end()) {
+  std::shared_ptr<DayShape>* found = shapes_.Find(statement.sql);
+  if (!found) {
     std::shared_ptr<DayShape> shape;
     try {
       shape = ShapeOfText(statement.sql, policy_);
     } catch (const NotTheShape&) {
     } catch (const DialectError&) {
     }
-    // A report uses a handful of texts; a host that sends ever new ones starts the list again.
-    if (shapes_.size() >= 16) shapes_.clear();
-    found = shapes_.emplace(statement.sql, std::move(shape)).first;
+    found = &shapes_.Insert(statement.sql, std::move(shape));
   }
-  if (!found->second) return statement;
-  DayShape& shape = *found->second;
+  if (!*found) return statement;
+  DayShape& shape = **found;
   auto day = DayTerms(shape, statement.values);
   if (!day) return statement;
   std::vector<bool> plain(statement.values.size());

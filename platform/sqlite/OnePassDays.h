@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sqlfront/BoundedCache.h"
 #include "sqlfront/LiteralParameters.h"
 
 // The hours statements hold, after a grouped outer query, 31 scalar subqueries that differ only in their day:
@@ -64,7 +65,7 @@ class OnePassDays {
  private:
   // The shapes of the statement texts seen most recently (nothing when a text has no day columns), each with
   // the one-pass texts written for it.
-  std::unordered_map<std::string, std::shared_ptr<DayShape>> shapes_;
+  sqlfront::BoundedCache<std::string, std::shared_ptr<DayShape>> shapes_{16};
   std::size_t rewrites_ = 0;
   OnePassPolicy policy_;
 };
