@@ -39,7 +39,7 @@
 // any whole number or string literal that follows a comparison operator is written as it stands whatever
 // its value (a string as PostgresLiteral writes its value): statements that differ only in such values
 // translate alike, as a cache of translations keyed on the statement's shape needs (see
-// sqlite/StatementShape.h); such a cache must write each value it fills in with PostgresLiteral. Only
+// sqlfront/StatementShape.h); such a cache must write each value it fills in with PostgresLiteral. Only
 // DATEPART comparisons depend on their numbers, and those are part of a statement's shape.
 //
 // What the PostgreSQL schema must provide, as the translation cannot know the columns' types:
