@@ -55,7 +55,7 @@ velmoric::sqlite::DialectOptions Options() {
 void Translate(const std::string& sql) {
   try {
     velmoric::sqlite::TranslateStatement(sql, Options());
-  } catch (const velmoric::sqlite::DialectError&) {
+  } catch (const velmoric::sqlfront::DialectError&) {
     // A refusal is an outcome like any other here: its cost is what is measured.
   }
 }

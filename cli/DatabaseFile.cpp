@@ -7,7 +7,7 @@
 #include "cli/Console.h"
 #include "cli/ServerDatabase.h"
 #include "runtime/Error.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/SqliteDatabase.h"
 
 namespace velmoric::cli {
@@ -29,8 +29,8 @@ void RequireReadableFile(const std::string& path, const std::string& what) {
 
 // True when name is the table (or schema.table, in any letter case: the servers fold unquoted names) named.
 bool IsTableNamed(const std::string& namedAnyCase, const std::string& nameAnyCase) {
-  const std::string named = sqlite::LowerAscii(namedAnyCase);
-  const std::string name = sqlite::LowerAscii(nameAnyCase);
+  const std::string named = sqlfront::LowerAscii(namedAnyCase);
+  const std::string name = sqlfront::LowerAscii(nameAnyCase);
   return named == name || (named.size() > name.size() &&
                            named.compare(named.size() - name.size() - 1, std::string::npos, "." + name) == 0);
 }

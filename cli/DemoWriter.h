@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 // Where the demo generator writes its rows: a new SQLite file or a server database. Values are bound, never
 // spliced into statement text.

@@ -10,7 +10,7 @@
 #include "process/TemporaryFile.h"
 #include "report/HourRows.h"
 #include "resultset/ResultSetStore.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::cli {
 namespace {
@@ -50,7 +50,7 @@ bool Stream(resultset::ResultSetStore& store, const report::HourRowsQuery& query
 std::string HoursFormatOf(const HoursRequest& request) {
   const std::string extension = request.output == kStandardOutput
                                     ? ""
-                                    : sqlite::LowerAscii(fs::path(request.output).extension().string());
+                                    : sqlfront::LowerAscii(fs::path(request.output).extension().string());
   const std::string named = extension == ".json" ? "json" : extension == ".jsonl" ? "jsonl" : "csv";
   if (request.format.empty()) return named;
   const bool csv = request.format == "csv" || request.format == "csv-excel";

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cli/Console.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::cli {
 
@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kFormats = "the formats are xlsx (.xlsx) and pdf (.pdf)";
 
 OutputFormat FormatNamed(const std::string& name) {
-  const std::string lower = sqlite::LowerAscii(name);
+  const std::string lower = sqlfront::LowerAscii(name);
   if (lower == "xlsx") return OutputFormat::Xlsx;
   if (lower == "pdf") return OutputFormat::Pdf;
   throw UsageError("--format: unknown format \"" + name + "\"; " + kFormats);
@@ -26,7 +26,7 @@ std::string ExtensionOf(OutputFormat format) {
 
 OutputFormat ResolveOutputFormat(const std::string& output, const std::string& format) {
   const std::string extension =
-      output == "-" ? "" : sqlite::LowerAscii(std::filesystem::path(output).extension().string());
+      output == "-" ? "" : sqlfront::LowerAscii(std::filesystem::path(output).extension().string());
   if (extension.empty()) return format.empty() ? OutputFormat::Xlsx : FormatNamed(format);
   OutputFormat named = OutputFormat::Xlsx;
   if (extension == ".pdf") {
@@ -42,7 +42,7 @@ OutputFormat ResolveOutputFormat(const std::string& output, const std::string& f
 std::string FailedOutputPath(const std::string& output, OutputFormat format) {
   std::filesystem::path failed(output);
   const std::string extension = ExtensionOf(format);
-  if (sqlite::LowerAscii(failed.extension().string()) == extension) {
+  if (sqlfront::LowerAscii(failed.extension().string()) == extension) {
     failed.replace_extension(".failed" + extension);
   } else {
     failed += ".failed" + extension;

@@ -29,7 +29,7 @@
 #include "process/Interrupts.h"
 #include "process/TemporaryFile.h"
 #include "report/MainClass.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/SqliteDatabase.h"
 #include "workbook/MemoryWorkbook.h"
 #include "workbook/XlsxFile.h"

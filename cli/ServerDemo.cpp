@@ -9,7 +9,7 @@
 #include "cli/ServerDatabase.h"
 #include "odbc/BulkInsert.h"
 #include "odbc/PgSchema.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::cli {
 namespace {
@@ -49,7 +49,7 @@ class ServerWriter : public DemoWriter {
     const InsertTarget target = ParseInsert(insertSql);
     const auto& tables = PgSchema::Tables();
     const auto table = std::find_if(tables.begin(), tables.end(), [&](const PgSchema::Table& t) {
-      return sqlite::LowerAscii(t.name) == sqlite::LowerAscii(target.table);
+      return sqlfront::LowerAscii(t.name) == sqlfront::LowerAscii(target.table);
     });
     if (table == tables.end()) throw std::logic_error("no such demo table: " + target.table);
     inserts_.push_back(std::make_unique<odbc::BulkInsert>(db_, PgSchema::QualifiedName(*table, db_.Schemas()),

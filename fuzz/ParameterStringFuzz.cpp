@@ -21,8 +21,8 @@
 #include "report/HourRows.h"
 #include "report/MainClass.h"
 #include "runtime/Utf16.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/Dialect.h"
-#include "sqlite/SqlTokens.h"
 #include "util/Text.h"
 #include "workbook/MemoryWorkbook.h"
 
@@ -62,53 +62,54 @@ void CheckFields(const std::string& params) {
   Check(joined == expected, "the fields do not join back into the string", params);
 }
 
-bool IsLiteral(const std::vector<sqlite::Token>& t, std::size_t& i) {
-  if (i < t.size() && sqlite::IsSymbol(t[i], "-")) ++i;
-  return i < t.size() && (t[i].kind == sqlite::TokenKind::Number || t[i].kind == sqlite::TokenKind::String);
+bool IsLiteral(const std::vector<sqlfront::Token>& t, std::size_t& i) {
+  if (i < t.size() && sqlfront::IsSymbol(t[i], "-")) ++i;
+  return i < t.size() &&
+         (t[i].kind == sqlfront::TokenKind::Number || t[i].kind == sqlfront::TokenKind::String);
 }
 
 // One term from index i on: EXPR op literal, EXPR BETWEEN literal AND literal, or EXPR IN (literal, ...).
-bool IsTerm(const std::vector<sqlite::Token>& t, std::size_t& i) {
-  if (i >= t.size() || !sqlite::IsWord(t[i], "EXPR")) return false;
+bool IsTerm(const std::vector<sqlfront::Token>& t, std::size_t& i) {
+  if (i >= t.size() || !sqlfront::IsWord(t[i], "EXPR")) return false;
   if (++i >= t.size()) return false;
-  if (sqlite::IsWord(t[i], "BETWEEN")) {
-    return IsLiteral(t, ++i) && ++i < t.size() && sqlite::IsWord(t[i], "AND") && IsLiteral(t, ++i) &&
+  if (sqlfront::IsWord(t[i], "BETWEEN")) {
+    return IsLiteral(t, ++i) && ++i < t.size() && sqlfront::IsWord(t[i], "AND") && IsLiteral(t, ++i) &&
            (++i, true);
   }
-  if (sqlite::IsWord(t[i], "IN")) {
-    if (++i >= t.size() || !sqlite::IsSymbol(t[i], "(")) return false;
+  if (sqlfront::IsWord(t[i], "IN")) {
+    if (++i >= t.size() || !sqlfront::IsSymbol(t[i], "(")) return false;
     do {
       if (!IsLiteral(t, ++i)) return false;
-    } while (++i < t.size() && sqlite::IsSymbol(t[i], ","));
-    return i < t.size() && sqlite::IsSymbol(t[i], ")") && (++i, true);
+    } while (++i < t.size() && sqlfront::IsSymbol(t[i], ","));
+    return i < t.size() && sqlfront::IsSymbol(t[i], ")") && (++i, true);
   }
-  if (!sqlite::IsSymbol(t[i], "=") && !sqlite::IsSymbol(t[i], ">=") && !sqlite::IsSymbol(t[i], "<="))
+  if (!sqlfront::IsSymbol(t[i], "=") && !sqlfront::IsSymbol(t[i], ">=") && !sqlfront::IsSymbol(t[i], "<="))
     return false;
   return IsLiteral(t, ++i) && (++i, true);
 }
 
 void CheckCondition(const std::string& condition, const std::string& input) {
-  std::vector<sqlite::Token> all;
+  std::vector<sqlfront::Token> all;
   try {
-    all = sqlite::Tokenize(condition);
-  } catch (const sqlite::DialectError&) {
+    all = sqlfront::Tokenize(condition);
+  } catch (const sqlfront::DialectError&) {
     fuzz::Fail("the condition cannot be read: " + condition, input);
   }
-  std::vector<sqlite::Token> t;
-  for (const sqlite::Token& token : all) {
-    Check(token.kind != sqlite::TokenKind::Comment, "a comment in the condition: " + condition, input);
-    if (sqlite::IsSignificant(token)) t.push_back(token);
+  std::vector<sqlfront::Token> t;
+  for (const sqlfront::Token& token : all) {
+    Check(token.kind != sqlfront::TokenKind::Comment, "a comment in the condition: " + condition, input);
+    if (sqlfront::IsSignificant(token)) t.push_back(token);
   }
   std::size_t i = 0;
   while (i < t.size()) {
-    Check(sqlite::IsWord(t[i], "AND"), "a term without AND: " + condition, input);
+    Check(sqlfront::IsWord(t[i], "AND"), "a term without AND: " + condition, input);
     ++i;
-    if (i < t.size() && sqlite::IsSymbol(t[i], "(")) {
+    if (i < t.size() && sqlfront::IsSymbol(t[i], "(")) {
       ++i;
       do {
         Check(IsTerm(t, i), "not expression operator literal: " + condition, input);
-      } while (i < t.size() && sqlite::IsWord(t[i], "OR") && (++i, true));
-      Check(i < t.size() && sqlite::IsSymbol(t[i], ")"), "an unclosed group: " + condition, input);
+      } while (i < t.size() && sqlfront::IsWord(t[i], "OR") && (++i, true));
+      Check(i < t.size() && sqlfront::IsSymbol(t[i], ")"), "an unclosed group: " + condition, input);
       ++i;
     } else {
       Check(IsTerm(t, i), "not expression operator literal: " + condition, input);
@@ -143,7 +144,7 @@ void CheckHourRows(const std::string& params) {
   options.schemas = {{"c", "main"}, {"t", "main"}, {"ty", "main"}, {"y", "main"}};
   try {
     sqlite::TranslateStatement(query.sql, options);
-  } catch (const sqlite::DialectError& e) {
+  } catch (const sqlfront::DialectError& e) {
     fuzz::Fail(std::string("the export's statement cannot be adapted: ") + e.what(), params);
   }
 }

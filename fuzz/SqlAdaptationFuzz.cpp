@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "platform/sqlite/OtherValues.h"
-#include "sqlite/LiteralParameters.h"
+#include "platform/sqlfront/OtherValues.h"
+#include "sqlfront/LiteralParameters.h"
+#include "sqlfront/TranslationCache.h"
+#include "sqlite/Dialect.h"
 #include "sqlite/SqlBatch.h"
-#include "sqlite/TranslationCache.h"
 
 namespace {
 
+using namespace velmoric::sqlfront;
 using namespace velmoric::sqlite;
 
 DialectOptions Options() {
@@ -43,7 +45,7 @@ Outcome OutcomeOf(Translate translate) {
 }
 
 void SendInOrder(const std::vector<std::string>& statements) {
-  TranslationCache cache(Options(), 2);
+  TranslationCache cache(Translator(Options()), 2);
   for (const std::string& sql : statements) {
     const Outcome direct =
         OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(sql, Options())); });

@@ -6,7 +6,7 @@
 
 #include "odbc/OdbcDatabase.h"
 #include "resultset/ResultSet.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
@@ -75,7 +75,7 @@ std::string BulkInsert::Statement(const std::vector<std::string>& columns) {
   std::string list;
   for (const std::string& column : columns) {
     names += (names.empty() ? "" : ", ") + column;
-    list += std::string(list.empty() ? "" : ", ") + "'" + sqlite::LowerAscii(column) + "'";
+    list += std::string(list.empty() ? "" : ", ") + "'" + sqlfront::LowerAscii(column) + "'";
   }
   const resultset::ResultSet types =
       database_.QueryNative("SELECT format_type(a.atttypid, a.atttypmod) FROM unnest(ARRAY[" + list +

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
@@ -52,7 +52,7 @@ std::string AddressSecret(std::string_view address) {
   std::string_view settings = address.substr(query + 1);
   while (!settings.empty()) {
     const std::size_t end = std::min(settings.find('&'), settings.size());
-    const std::string key = sqlite::LowerAscii(PercentDecoded(settings.substr(0, settings.find('='))));
+    const std::string key = sqlfront::LowerAscii(PercentDecoded(settings.substr(0, settings.find('='))));
     if (IsSecretName(key)) return key;
     settings.remove_prefix(std::min(end + 1, settings.size()));
   }
@@ -65,7 +65,7 @@ std::string AddressSecret(std::string_view address) {
 std::string PassThroughSecret(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\n\r\f\v");
   if (first == std::string_view::npos) return "";
-  const std::string lower = sqlite::LowerAscii(text.substr(first));
+  const std::string lower = sqlfront::LowerAscii(text.substr(first));
   if (lower.rfind("postgresql://", 0) == 0 || lower.rfind("postgres://", 0) == 0)
     return AddressSecret(text.substr(first));
   std::size_t at = 0;
@@ -73,7 +73,7 @@ std::string PassThroughSecret(std::string_view text) {
     while (at < text.size() && IsBlank(text[at])) ++at;
     const std::size_t keyStart = at;
     while (at < text.size() && text[at] != '=' && !IsBlank(text[at])) ++at;
-    const std::string key = sqlite::LowerAscii(text.substr(keyStart, at - keyStart));
+    const std::string key = sqlfront::LowerAscii(text.substr(keyStart, at - keyStart));
     if (IsSecretName(key)) return key;
     while (at < text.size() && IsBlank(text[at])) ++at;
     if (at < text.size() && text[at] == '=') ++at;
@@ -157,7 +157,7 @@ std::vector<ConnectionAttribute> ParseConnectionString(std::string_view text) {
 
 std::string SecretKey(std::string_view text) {
   for (const ConnectionAttribute& attribute : ParseConnectionString(text)) {
-    const std::string key = sqlite::LowerAscii(attribute.key);
+    const std::string key = sqlfront::LowerAscii(attribute.key);
     if (IsSecretName(key)) return attribute.key;
     // SQL Server's driver: ClientKey=file:PATH[,PASSWORD].
     if (key == "clientkey" && attribute.value.find(',') != std::string::npos) return attribute.key;
@@ -185,9 +185,9 @@ std::string WithPassword(const std::string& text, const std::string& password) {
 }
 
 std::string AttributeValue(std::string_view text, std::string_view key) {
-  const std::string wanted = sqlite::LowerAscii(key);
+  const std::string wanted = sqlfront::LowerAscii(key);
   for (const ConnectionAttribute& attribute : ParseConnectionString(text)) {
-    if (sqlite::LowerAscii(attribute.key) == wanted) return attribute.value;
+    if (sqlfront::LowerAscii(attribute.key) == wanted) return attribute.value;
   }
   return "";
 }

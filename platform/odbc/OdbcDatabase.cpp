@@ -6,7 +6,7 @@
 #include "odbc/ResultReader.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
@@ -57,8 +57,8 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
       prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); },
                                                        kPreparedShapes, options.onePassDays);
       // The report's statements differ from one employee to the next only in their values: each shape is
-      // translated once (see sqlite::TranslationCache).
-      translations_ = std::make_unique<sqlite::TranslationCache>(
+      // translated once (see sqlfront::TranslationCache).
+      translations_ = std::make_unique<sqlfront::TranslationCache>(
           [this](std::string_view sql) { return Adapt(std::string(sql)); }, kPreparedShapes);
     }
     if (readOnly_) EnterReadOnly();
@@ -165,12 +165,12 @@ void OdbcDatabase::Run(const std::string& nativeSql, resultset::RowSink& sink) {
 void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& sink) {
   try {
     if (translations_ && sql.find('@') == std::string::npos) {
-      sqlite::ParameterizedStatement statement = translations_->Translate(sql);
+      sqlfront::ParameterizedStatement statement = translations_->Translate(sql);
       RunPrepared([&] { return prepared_->Executable(std::move(statement)); }, sink);
       return;
     }
     RunAdapted(Adapt(sql), sink);
-  } catch (const sqlite::DialectError& e) {
+  } catch (const sqlfront::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
 }
@@ -209,7 +209,7 @@ resultset::ResultSet OdbcDatabase::QueryNative(const std::string& sql) {
 std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
   try {
     return ResolveDatabaseNames(sql, dialect_, schemas_);
-  } catch (const sqlite::DialectError& e) {
+  } catch (const sqlfront::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
 }

@@ -15,7 +15,7 @@
 #include "odbc/ServerDialect.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetStore.h"
-#include "sqlite/TranslationCache.h"
+#include "sqlfront/TranslationCache.h"
 
 // The host's database object over one ODBC connection to a server database. The component's statements
 // reach the driver as the server's dialect wants them (see ServerDialect); results are read into memory
@@ -117,7 +117,7 @@ class OdbcDatabase : public resultset::ResultSetStore {
   std::string server_;
   std::string password_;
   std::unique_ptr<PreparedStatements> prepared_;
-  std::unique_ptr<sqlite::TranslationCache> translations_;  // PostgreSQL only
+  std::unique_ptr<sqlfront::TranslationCache> translations_;  // PostgreSQL only
 };
 
 }  // namespace velmoric::odbc

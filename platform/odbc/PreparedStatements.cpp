@@ -1,13 +1,13 @@
 #include "odbc/PreparedStatements.h"
 
 #include "postgres/PostgresDialect.h"
-#include "sqlite/LiteralParameters.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/LiteralParameters.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::odbc {
 
 PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass) {
-  return ShapeForPostgres(sqlite::ParameterizeLiterals(postgresSql), onePass);
+  return ShapeForPostgres(sqlfront::ParameterizeLiterals(postgresSql), onePass);
 }
 
 namespace {
@@ -15,8 +15,8 @@ namespace {
 // ?k (SQLite's numbered parameter) becomes $k, PostgreSQL's.
 std::string NumberedForPostgres(const std::string& sql) {
   std::string text;
-  for (const sqlite::Token& token : sqlite::Tokenize(sql)) {
-    const bool numbered = token.kind == sqlite::TokenKind::Symbol && token.text == "?";
+  for (const sqlfront::Token& token : sqlfront::Tokenize(sql)) {
+    const bool numbered = token.kind == sqlfront::TokenKind::Symbol && token.text == "?";
     text += numbered ? "$" : std::string(token.text);
   }
   return text;
@@ -24,47 +24,42 @@ std::string NumberedForPostgres(const std::string& sql) {
 
 }  // namespace
 
-PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
+PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
   if (onePass) taken = onePass->Rewrite(std::move(taken));
   return {NumberedForPostgres(taken.sql), std::move(taken.values)};
 }
 
 PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity,
                                        bool onePassDays)
-    : run_(std::move(run)), capacity_(capacity) {
+    : run_(std::move(run)), names_(capacity, [this](std::string& name) { run_("DEALLOCATE " + name); }) {
   if (onePassDays) onePass_ = std::make_unique<sqlite::OnePassDays>(sqlite::PostgresOnePass());
 }
 
 std::string PreparedStatements::Executable(const std::string& postgresSql) {
-  return Executable(sqlite::ParameterizeLiterals(postgresSql));
+  return Executable(sqlfront::ParameterizeLiterals(postgresSql));
 }
 
 // A statement without values (in its one-pass form where it has one) runs as its text.
 // The shapes are kept under their ?k text: the $k text is written only when a shape is prepared.
-std::string PreparedStatements::Executable(sqlite::ParameterizedStatement taken) {
+std::string PreparedStatements::Executable(sqlfront::ParameterizedStatement taken) {
   if (onePass_) taken = onePass_->Rewrite(std::move(taken));
   if (taken.values.empty()) return taken.sql;
-  auto found = entries_.begin();
-  while (found != entries_.end() && found->shape != taken.sql) ++found;
-  if (found == entries_.end()) {
-    if (entries_.size() >= capacity_) {
-      run_("DEALLOCATE " + entries_.back().name);
-      entries_.pop_back();
-    }
-    const std::string name = "velmoric_shape" + std::to_string(++made_);
-    run_("PREPARE " + name + " AS " + NumberedForPostgres(taken.sql));
-    entries_.push_front({taken.sql, name});
-  } else {
-    entries_.splice(entries_.begin(), entries_, found);
+  const std::string* name = names_.Find(taken.sql);
+  if (!name) {
+    // The server holds at most the bound: the oldest goes before the new one is prepared.
+    names_.MakeRoom();
+    std::string made = "velmoric_shape" + std::to_string(++made_);
+    run_("PREPARE " + made + " AS " + NumberedForPostgres(taken.sql));
+    name = &names_.Insert(std::move(taken.sql), std::move(made));
   }
   std::string values;
   for (const resultset::SqlValue& value : taken.values)
     values += (values.empty() ? "" : ", ") + postgres::PostgresLiteral(value);
-  return "EXECUTE " + entries_.front().name + " (" + values + ")";
+  return "EXECUTE " + *name + " (" + values + ")";
 }
 
 void PreparedStatements::Forget() {
-  entries_.clear();
+  names_.Forget();
 }
 
 }  // namespace velmoric::odbc

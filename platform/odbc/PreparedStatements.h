@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "resultset/SqlValue.h"
+#include "sqlfront/BoundedCache.h"
 #include "sqlite/OnePassDays.h"
 
 // Planning one of the report's statements costs PostgreSQL far more than running it: each has some 60
@@ -28,7 +28,7 @@ struct PostgresShape {
 // onePass, an hours statement with day columns becomes its one-pass form (see sqlite::OnePassDays).
 PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass = nullptr);
 // The same for a statement whose values are taken out already (as ?k).
-PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken, sqlite::OnePassDays* onePass);
+PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken, sqlite::OnePassDays* onePass);
 
 // The prepared statements of one session: at most capacity, the least recently used deallocated.
 class PreparedStatements {
@@ -42,20 +42,15 @@ class PreparedStatements {
   // A statement without values runs as it is.
   std::string Executable(const std::string& postgresSql);
   // The same for a statement whose values are taken out already (as ?k).
-  std::string Executable(sqlite::ParameterizedStatement taken);
+  std::string Executable(sqlfront::ParameterizedStatement taken);
   // After a failure the server may have lost what was prepared in the failed transaction: start afresh.
   void Forget();
   // How many statements ran in one pass, for tests and diagnosis.
   std::size_t OnePassRuns() const { return onePass_ ? onePass_->Rewrites() : 0; }
 
  private:
-  struct Entry {
-    std::string shape;  // the ?k text
-    std::string name;
-  };
   std::function<void(const std::string&)> run_;
-  std::size_t capacity_;
-  std::list<Entry> entries_;  // most recently used first
+  sqlfront::BoundedCache<std::string, std::string> names_;  // by the ?k text; deallocated when given up
   uint64_t made_ = 0;
   std::unique_ptr<sqlite::OnePassDays> onePass_;  // nothing when off
 };

@@ -3,24 +3,24 @@
 #include "host/DatabaseError.h"
 
 #include "postgres/PostgresDialect.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::odbc {
 namespace {
 
 // prefix..Table -> schema.Table, token by token, so that nothing inside literals or comments changes.
 std::string SchemaQualified(std::string_view sql, const SchemaMap& schemas) {
-  const std::vector<sqlite::Token> tokens = sqlite::Tokenize(sql);
+  const std::vector<sqlfront::Token> tokens = sqlfront::Tokenize(sql);
   std::string out;
   out.reserve(sql.size());
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const bool prefixed = tokens[i].kind == sqlite::TokenKind::Identifier &&
-                          sqlite::PrefixedTable(tokens, i, tokens.size()) != sqlite::npos;
+    const bool prefixed = tokens[i].kind == sqlfront::TokenKind::Identifier &&
+                          sqlfront::PrefixedTable(tokens, i, tokens.size()) != sqlfront::npos;
     if (!prefixed) {
       out += tokens[i].text;
       continue;
     }
-    const auto schema = schemas.find(sqlite::LowerAscii(tokens[i].text));
+    const auto schema = schemas.find(sqlfront::LowerAscii(tokens[i].text));
     if (schema == schemas.end())
       throw host::DatabaseError(host::DatabaseErrorKind::Dialect,
                                 "Unknown database \"" + std::string(tokens[i].text) + "\".");
@@ -33,7 +33,7 @@ std::string SchemaQualified(std::string_view sql, const SchemaMap& schemas) {
 }  // namespace
 
 std::optional<ServerDialect> DialectNamed(std::string_view name) {
-  const std::string lower = sqlite::LowerAscii(name);
+  const std::string lower = sqlfront::LowerAscii(name);
   if (lower == "sqlserver") return ServerDialect::SqlServer;
   if (lower == "postgresql") return ServerDialect::PostgreSql;
   return std::nullopt;
@@ -44,7 +44,7 @@ std::string DialectName(ServerDialect dialect) {
 }
 
 ServerDialect InferDialect(std::string_view dbmsName, std::string_view driverName) {
-  const std::string names = sqlite::LowerAscii(dbmsName) + " " + sqlite::LowerAscii(driverName);
+  const std::string names = sqlfront::LowerAscii(dbmsName) + " " + sqlfront::LowerAscii(driverName);
   if (names.find("postgres") != std::string::npos || names.find("psqlodbc") != std::string::npos)
     return ServerDialect::PostgreSql;
   return ServerDialect::SqlServer;

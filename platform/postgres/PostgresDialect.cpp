@@ -11,8 +11,8 @@
 namespace velmoric::postgres {
 namespace {
 
-using sqlite::Token;
-using sqlite::TokenKind;
+using sqlfront::Token;
+using sqlfront::TokenKind;
 
 // The statement's text with nothing a driver or PostgreSQL could cut it at.
 void CheckText(std::string_view sql) {
@@ -31,12 +31,12 @@ std::string BindVariables(const std::string& sql, const std::map<std::string, Sq
   if (sql.find('@') == std::string::npos) return sql;
   std::string out;
   out.reserve(sql.size());
-  for (const Token& t : sqlite::Tokenize(sql)) {
+  for (const Token& t : sqlfront::Tokenize(sql)) {
     if (t.kind != TokenKind::Variable) {
       out += t.text;
       continue;
     }
-    const auto found = variables.find(sqlite::LowerAscii(t.text));
+    const auto found = variables.find(sqlfront::LowerAscii(t.text));
     if (found == variables.end())
       throw DialectError("Must declare the scalar variable \"" + std::string(t.text) + "\".");
     parameters.push_back(found->second);
@@ -104,9 +104,9 @@ std::string InlineParameters(const PostgresStatement& statement) {
   std::string out;
   out.reserve(statement.sql.size() + 16 * statement.parameters.size());
   std::size_t used = 0;
-  const std::vector<Token> tokens = sqlite::Tokenize(statement.sql);
+  const std::vector<Token> tokens = sqlfront::Tokenize(statement.sql);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    if (!sqlite::IsSymbol(tokens[i], "?")) {
+    if (!sqlfront::IsSymbol(tokens[i], "?")) {
       out += tokens[i].text;
       continue;
     }

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlite/SqlTokens.h"
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
+#include "sqlfront/SqlTokens.h"
 
 // The component's statements are SQL Server's (Transact-SQL). This adapts one statement, or the one kind of
 // batch the component sends, to PostgreSQL: the SQL front end parses it whole and writes it with
@@ -39,7 +39,7 @@
 // any whole number or string literal that follows a comparison operator is written as it stands whatever
 // its value (a string as PostgresLiteral writes its value): statements that differ only in such values
 // translate alike, as a cache of translations keyed on the statement's shape needs (see
-// sqlite/StatementShape.h); such a cache must write each value it fills in with PostgresLiteral. Only
+// sqlfront/StatementShape.h); such a cache must write each value it fills in with PostgresLiteral. Only
 // DATEPART comparisons depend on their numbers, and those are part of a statement's shape.
 //
 // What the PostgreSQL schema must provide, as the translation cannot know the columns' types:
@@ -52,8 +52,8 @@
 // The translation does not change comparisons.
 namespace velmoric::postgres {
 
-using DialectError = sqlite::DialectError;  // a statement that cannot be translated; its message says why
-using SqlValue = sqlite::SqlValue;          // NULL, whole number, real number, text (Blob never appears)
+using DialectError = sqlfront::DialectError;  // a statement that cannot be translated; its message says why
+using SqlValue = resultset::SqlValue;         // NULL, whole number, real number, text (Blob never appears)
 
 struct PostgresOptions {
   // Database prefix of prefix..Table, in lower case -> the PostgreSQL schema it stands for, as PostgreSQL

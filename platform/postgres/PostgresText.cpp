@@ -1,13 +1,13 @@
 #include "postgres/PostgresText.h"
 
 #include "host/SqlLiteral.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::postgres {
 
 std::string PostgresString(std::string_view text) {
   if (text.find('\0') != std::string_view::npos)
-    throw sqlite::DialectError("A text value cannot hold a NUL character.");
+    throw sqlfront::DialectError("A text value cannot hold a NUL character.");
   if (text.find('\\') == std::string_view::npos) return "'" + host::DoubleApostrophes(text) + "'";
   std::string escaped;
   escaped.reserve(text.size() + 8);
@@ -19,7 +19,7 @@ std::string PostgresString(std::string_view text) {
 }
 
 std::string PostgresName(std::string_view name) {
-  return sqlite::QuoteName(name);
+  return sqlfront::QuoteName(name);
 }
 
 }  // namespace velmoric::postgres

@@ -1,5 +1,6 @@
 #include "sqlite/Dialect.h"
 
+#include <utility>
 #include <vector>
 
 #include "sqlfront/Parser.h"
@@ -7,8 +8,20 @@
 
 namespace velmoric::sqlite {
 
+using sqlfront::LowerAscii;
+using sqlfront::NameValue;
+using sqlfront::npos;
+using sqlfront::PrefixedTable;
+using sqlfront::Token;
+using sqlfront::Tokenize;
+using sqlfront::UnknownDatabase;
+
 std::string TranslateStatement(std::string_view sql, const DialectOptions& options) {
   return EmitForSqlite(sql, options);
+}
+
+std::function<std::string(std::string_view sql)> Translator(DialectOptions options) {
+  return [options = std::move(options)](std::string_view sql) { return TranslateStatement(sql, options); };
 }
 
 std::string ResolvePrefixes(std::string_view sql, const DialectOptions& options) {

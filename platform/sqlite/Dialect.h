@@ -1,10 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 // The component's statements are SQL Server's (Transact-SQL). The dialect adapts one statement to SQLite as
 // it runs: the SQL front end parses it whole and writes it for SQLite (see SqliteSyntax and
@@ -43,6 +44,8 @@ struct DialectOptions {
 // A statement that starts with a word no SQL Server statement starts with (PRAGMA, VACUUM, CREATE) is
 // SQLite's own and comes back as written.
 std::string TranslateStatement(std::string_view sql, const DialectOptions& options);
+// TranslateStatement with options, as a function of the statement alone (what a TranslationCache keeps).
+std::function<std::string(std::string_view sql)> Translator(DialectOptions options);
 
 // The SQL Server text with every prefix of a prefix..Table name replaced by the schema it resolves to, the
 // rest unchanged: the form in which the host hands a statement back after resolving its database names.

@@ -1,10 +1,12 @@
 #include "sqlite/Failures.h"
 
 #include "host/DatabaseError.h"
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
+
+using sqlfront::DialectError;
 
 void RaiseAsDatabaseError() {
   try {

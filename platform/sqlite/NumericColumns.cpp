@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 #include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
+
+using sqlfront::LowerAscii;
+using sqlfront::QuoteName;
 namespace {
 
 // The columns the hours statements read as numbers: the hours (decimal, SQL Server's numeric) and the

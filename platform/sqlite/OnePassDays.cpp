@@ -6,9 +6,26 @@
 #include <set>
 #include <string_view>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::DialectError;
+using sqlfront::IsComparison;
+using sqlfront::IsNameToken;
+using sqlfront::IsSignificant;
+using sqlfront::IsSymbol;
+using sqlfront::IsWord;
+using sqlfront::LowerAscii;
+using sqlfront::MatchingClose;
+using sqlfront::NameValue;
+using sqlfront::npos;
+using sqlfront::ParameterizedStatement;
+using sqlfront::QuoteName;
+using sqlfront::Token;
+using sqlfront::Tokenize;
+using sqlfront::TokenKind;
 
 // A stretch of the statement: its significant tokens, with each parameter ?k noted, so that it can be
 // compared with another stretch (key) and written again with the parameters renumbered.
@@ -843,20 +860,18 @@ OnePassDays::OnePassDays(OnePassPolicy policy) : policy_(std::move(policy)) {}
 OnePassDays::~OnePassDays() = default;
 
 ParameterizedStatement OnePassDays::Rewrite(ParameterizedStatement statement) {
-  auto found = shapes_.find(statement.sql);
-  if (found == shapes_.end()) {
+  std::shared_ptr<DayShape>* found = shapes_.Find(statement.sql);
+  if (!found) {
     std::shared_ptr<DayShape> shape;
     try {
       shape = ShapeOfText(statement.sql, policy_);
     } catch (const NotTheShape&) {
     } catch (const DialectError&) {
     }
-    // A report uses a handful of texts; a host that sends ever new ones starts the list again.
-    if (shapes_.size() >= 16) shapes_.clear();
-    found = shapes_.emplace(statement.sql, std::move(shape)).first;
+    found = &shapes_.Insert(statement.sql, std::move(shape));
   }
-  if (!found->second) return statement;
-  DayShape& shape = *found->second;
+  if (!*found) return statement;
+  DayShape& shape = **found;
   auto day = DayTerms(shape, statement.values);
   if (!day) return statement;
   std::vector<bool> plain(statement.values.size());

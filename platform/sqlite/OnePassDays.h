@@ -6,7 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sqlite/LiteralParameters.h"
+#include "sqlfront/BoundedCache.h"
+#include "sqlfront/LiteralParameters.h"
 
 // The hours statements hold, after a grouped outer query, 31 scalar subqueries that differ only in their day:
 //   SELECT g1, g2, ..., (SELECT IFNULL(SUM(x), 0) FROM <joins> WHERE <terms> AND <day terms> ) AS Day1, ...
@@ -57,14 +58,14 @@ class OnePassDays {
 
   // The one-pass form of statement when it has the day-column shape for its values; otherwise the
   // statement unchanged. Never raises for a statement it cannot read: that one runs as it is.
-  ParameterizedStatement Rewrite(ParameterizedStatement statement);
+  sqlfront::ParameterizedStatement Rewrite(sqlfront::ParameterizedStatement statement);
   // How many statements ran in one pass, for diagnosis.
   std::size_t Rewrites() const { return rewrites_; }
 
  private:
   // The shapes of the statement texts seen most recently (nothing when a text has no day columns), each with
   // the one-pass texts written for it.
-  std::unordered_map<std::string, std::shared_ptr<DayShape>> shapes_;
+  sqlfront::BoundedCache<std::string, std::shared_ptr<DayShape>> shapes_{16};
   std::size_t rewrites_ = 0;
   OnePassPolicy policy_;
 };

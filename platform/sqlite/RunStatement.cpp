@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::sqlite {
+
+using resultset::Blob;
+using resultset::SqlValue;
+using sqlfront::LowerAscii;
 
 void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value) {
   int rc = SQLITE_OK;

@@ -8,7 +8,7 @@
 #include "host/DatabaseError.h"
 #include "resultset/ResultSet.h"
 #include "resultset/RowSink.h"
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -25,15 +25,16 @@ class StatementError : public host::DatabaseError {
 
 // Binds value to the parameter at index (from 1) of the prepared statement; StatementError when SQLite
 // refuses it.
-void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const SqlValue& value);
+void BindValue(sqlite3* db, sqlite3_stmt* statement, int index, const resultset::SqlValue& value);
 
 // Binds the values (?k takes numbered[k - 1], @name the batch variable of that name in lower case), runs the
 // prepared statement to its end and gives all its rows. A parameter without a value is an error, never a
 // silent NULL. The statement is reset afterwards, so that it can be cached.
-resultset::ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                                  const std::map<std::string, SqlValue>& variables);
+resultset::ResultSet RunStatement(sqlite3* db, sqlite3_stmt* statement,
+                                  const std::vector<resultset::SqlValue>& numbered,
+                                  const std::map<std::string, resultset::SqlValue>& variables);
 // The same, handing the rows to sink as they are read instead of keeping them.
-void RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<SqlValue>& numbered,
-                  const std::map<std::string, SqlValue>& variables, resultset::RowSink& sink);
+void RunStatement(sqlite3* db, sqlite3_stmt* statement, const std::vector<resultset::SqlValue>& numbered,
+                  const std::map<std::string, resultset::SqlValue>& variables, resultset::RowSink& sink);
 
 }  // namespace velmoric::sqlite

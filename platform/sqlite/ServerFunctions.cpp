@@ -3,9 +3,12 @@
 #include <array>
 #include <utility>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::sqlite {
+
+using sqlfront::DialectError;
+using sqlfront::UpperAscii;
 namespace {
 
 constexpr std::string_view kTranslated[] = {"CAST",    "CONVERT", "LEN",   "LEFT", "RIGHT",   "CHARINDEX",

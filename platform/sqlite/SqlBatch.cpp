@@ -5,9 +5,21 @@
 #include <optional>
 #include <vector>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::DialectError;
+using sqlfront::IsSignificant;
+using sqlfront::IsSymbol;
+using sqlfront::IsWord;
+using sqlfront::LowerAscii;
+using sqlfront::StringValue;
+using sqlfront::Token;
+using sqlfront::Tokenize;
+using sqlfront::TokenKind;
+using sqlfront::UpperAscii;
 namespace {
 
 struct DeclaredType {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 // SQL Server runs a batch of statements in one call; the component sends one kind of batch: variables
 // declared and given literal values, then one query that reads them:
@@ -13,8 +13,9 @@
 namespace velmoric::sqlite {
 
 struct SqlBatch {
-  std::string statement;                      // the one statement that gives the result, SQL Server text
-  std::map<std::string, SqlValue> variables;  // "@name" in lower case -> its value (NULL until assigned)
+  std::string statement;  // the one statement that gives the result, SQL Server text
+  std::map<std::string, resultset::SqlValue>
+      variables;  // "@name" in lower case -> its value (NULL until assigned)
 };
 
 // Splits sql at its semicolons. DECLARE @v type [= value], SELECT @v = value and SET @v = value declare and

@@ -10,18 +10,25 @@
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
+#include "sqlfront/LiteralParameters.h"
+#include "sqlfront/SqlTokens.h"
+#include "sqlfront/TranslationCache.h"
 #include "sqlite/Failures.h"
-#include "sqlite/LiteralParameters.h"
 #include "sqlite/NumericColumns.h"
 #include "sqlite/OnePassDays.h"
 #include "sqlite/RunStatement.h"
 #include "sqlite/SqlBatch.h"
-#include "sqlite/SqlTokens.h"
 #include "sqlite/StatementCache.h"
 #include "sqlite/TextComparand.h"
-#include "sqlite/TranslationCache.h"
 
 namespace velmoric::sqlite {
+
+using resultset::Blob;
+using resultset::SqlValue;
+using sqlfront::LowerAscii;
+using sqlfront::ParameterizedStatement;
+using sqlfront::QuoteName;
+using sqlfront::QuoteString;
 namespace {
 
 // A bound value as SQL would write it, for the adapted-statement log.
@@ -155,7 +162,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     sqlite3_close(db_);
     throw;
   }
-  translations_ = std::make_unique<TranslationCache>(dialect_, kCachedShapes);
+  translations_ = std::make_unique<sqlfront::TranslationCache>(Translator(dialect_), kCachedShapes);
   statements_ = std::make_unique<StatementCache>(db_, kCachedStatements);
   if (options.onePassDays) onePass_ = std::make_unique<OnePassDays>();
 }

@@ -18,12 +18,15 @@ struct sqlite3_stmt;
 
 // The host's database object over one SQLite file. The component's statements are SQL Server's; they are
 // adapted to SQLite as they run (see Dialect). Result sets are materialised under the names callers choose.
+namespace velmoric::sqlfront {
+class TranslationCache;
+}  // namespace velmoric::sqlfront
+
 namespace velmoric::sqlite {
 
 class NumericColumns;
 class OnePassDays;
 class StatementCache;
-class TranslationCache;
 
 struct DatabaseOptions {
   // Open read-only (a report run never writes to the database).
@@ -120,7 +123,7 @@ class SqliteDatabase : public resultset::ResultSetStore {
   bool lockWaitTold_ = false;
   std::chrono::steady_clock::time_point waitStart_;
   DialectOptions dialect_;
-  std::unique_ptr<TranslationCache> translations_;
+  std::unique_ptr<sqlfront::TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;
   std::unique_ptr<OnePassDays> onePass_;     // nothing when off
   std::unique_ptr<NumericColumns> numeric_;  // from the snapshot on

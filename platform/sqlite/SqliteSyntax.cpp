@@ -8,6 +8,16 @@
 #include "sqlite/TextComparand.h"
 
 namespace velmoric::sqlite {
+
+using sqlfront::DialectError;
+using sqlfront::IsWord;
+using sqlfront::LowerAscii;
+using sqlfront::NameValue;
+using sqlfront::QuoteName;
+using sqlfront::StringValue;
+using sqlfront::Token;
+using sqlfront::TokenKind;
+using sqlfront::UnknownDatabase;
 namespace {
 
 // DATEPART(part, e) as an expression over strftime; e stands once in it.
@@ -55,7 +65,7 @@ class SqlitePolicy : public sqlfront::EmitterPolicy {
   std::string IsNullFunction() const override { return "IFNULL"; }
   std::string StringJoin() const override { return "||"; }
   std::optional<std::string> Comparand(const std::string& other, std::string_view value) const override {
-    return std::string(kComparandFunction) + "(" + other + ", " + std::string(value) + ")";
+    return std::string(sqlfront::kComparandFunction) + "(" + other + ", " + std::string(value) + ")";
   }
   std::string DatePart(const Token& part, const std::string& date, bool) const override {
     for (const PartFormula& formula : PartFormulas()) {

@@ -7,6 +7,8 @@
 #include "sqlite/RunStatement.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
 namespace {
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -33,7 +33,7 @@ class SqliteWriter {
     ~Rows();
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
-    void Row(const std::vector<SqlValue>& values);
+    void Row(const std::vector<resultset::SqlValue>& values);
 
    private:
     sqlite3* db_;

@@ -26,14 +26,15 @@ bool OnlyBlanksAndComments(const char* text) {
 
 }  // namespace
 
+StatementCache::StatementCache(sqlite3* db, std::size_t capacity)
+    : db_(db), statements_(capacity, [](sqlite3_stmt*& statement) { sqlite3_finalize(statement); }) {}
+
 StatementCache::~StatementCache() {
   Clear();
 }
 
 void StatementCache::Clear() {
-  for (auto& [sql, entry] : entries_) sqlite3_finalize(entry.statement);
-  entries_.clear();
-  uses_.clear();
+  statements_.Clear();
 }
 
 void StatementCache::VetWith(StatementVetter* vetter) {
@@ -42,11 +43,10 @@ void StatementCache::VetWith(StatementVetter* vetter) {
 }
 
 sqlite3_stmt* StatementCache::Get(const std::string& sql, std::string& failure) {
-  if (auto found = entries_.find(sql); found != entries_.end()) {
-    uses_.splice(uses_.begin(), uses_, found->second.use);
-    sqlite3_reset(found->second.statement);
-    sqlite3_clear_bindings(found->second.statement);
-    return found->second.statement;
+  if (sqlite3_stmt** kept = statements_.Find(sql)) {
+    sqlite3_reset(*kept);
+    sqlite3_clear_bindings(*kept);
+    return *kept;
   }
   sqlite3_stmt* statement = nullptr;
   const char* tail = nullptr;
@@ -69,14 +69,7 @@ sqlite3_stmt* StatementCache::Get(const std::string& sql, std::string& failure) 
       return nullptr;
     }
   }
-  if (entries_.size() >= capacity_) {
-    sqlite3_finalize(entries_.at(uses_.back()).statement);
-    entries_.erase(uses_.back());
-    uses_.pop_back();
-  }
-  uses_.push_front(sql);
-  entries_.emplace(sql, Entry{statement, uses_.begin()});
-  return statement;
+  return statements_.Insert(sql, statement);
 }
 
 }  // namespace velmoric::sqlite

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <list>
+#include <cstddef>
 #include <string>
-#include <unordered_map>
+
+#include "sqlfront/BoundedCache.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,7 +23,7 @@ class StatementVetter {
 
 class StatementCache {
  public:
-  StatementCache(sqlite3* db, std::size_t capacity) : db_(db), capacity_(capacity) {}
+  StatementCache(sqlite3* db, std::size_t capacity);
   ~StatementCache();
   StatementCache(const StatementCache&) = delete;
   StatementCache& operator=(const StatementCache&) = delete;
@@ -36,16 +37,9 @@ class StatementCache {
   void VetWith(StatementVetter* vetter);
 
  private:
-  struct Entry {
-    sqlite3_stmt* statement;
-    std::list<std::string>::iterator use;
-  };
-
   sqlite3* db_;
-  std::size_t capacity_;
   StatementVetter* vetter_ = nullptr;
-  std::unordered_map<std::string, Entry> entries_;
-  std::list<std::string> uses_;  // most recent first
+  sqlfront::BoundedCache<std::string, sqlite3_stmt*> statements_;  // by the text; finalized when given up
 };
 
 }  // namespace velmoric::sqlite

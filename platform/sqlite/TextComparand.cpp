@@ -8,6 +8,8 @@
 #include <limits>
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
 namespace {
 
 std::string_view TrimSpaces(std::string_view text) {
@@ -114,7 +116,7 @@ SqlValue ComparedText(const SqlValue& other, std::string_view text) {
 }
 
 int RegisterComparandFunction(sqlite3* db) {
-  return sqlite3_create_function_v2(db, std::string(kComparandFunction).c_str(), 2,
+  return sqlite3_create_function_v2(db, std::string(sqlfront::kComparandFunction).c_str(), 2,
                                     SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, Comparand,
                                     nullptr, nullptr, nullptr);
 }

@@ -4,20 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "sqlite/SqlValue.h"
+#include "resultset/SqlValue.h"
+#include "sqlfront/LiteralParameters.h"
 
 struct sqlite3;
 
 // SQL Server compares a number with a text by converting the text to the number's type, and fails the
 // statement when the text does not convert; SQLite instead orders every number before every text, so that
 // tl_EmployeeRef BETWEEN 1 AND '2 OR 1=1' would hold for every employee. The dialect writes the text side of
-// such a comparison as a call of the function registered here,
+// such a comparison as a call of the function registered here (sqlfront::kComparandFunction),
 //   x = 'text'   ->   x = velmoric_comparand(x, 'text')
 // which gives the text as the type of x's value, and fails the statement as SQL Server does. The rewrite does
 // not depend on the text's value, so that statements that differ only in it still share one translation.
 namespace velmoric::sqlite {
-
-inline constexpr std::string_view kComparandFunction = "velmoric_comparand";
 
 // A text that does not convert to the other side's type; the message is SQL Server's.
 class ConversionError : public std::runtime_error {
@@ -32,7 +31,7 @@ class ConversionError : public std::runtime_error {
 // - other a real number (float): blanks, sign, digits with an optional "." and an optional exponent; an empty
 //   or blank text is 0.
 // - other a text, NULL or bytes: the text itself, compared as text.
-SqlValue ComparedText(const SqlValue& other, std::string_view text);
+resultset::SqlValue ComparedText(const resultset::SqlValue& other, std::string_view text);
 
 // Registers velmoric_comparand(other, value) on the connection: value converted by ComparedText when it is a
 // text, unchanged otherwise. Returns SQLite's result code.

@@ -14,8 +14,8 @@ import pathlib
 import re
 import sys
 
-# The libraries of each folder. velmoric_sqltext, the SQL text reading shared with the PostgreSQL adaptation,
-# is built from files of platform/sqlite.
+# The libraries of each folder. velmoric_sqltext, the SQL text reading shared with the PostgreSQL adaptation
+# (the batches and the day columns' one pass), is built from files of platform/sqlite.
 FOLDER_LIBRARIES = {
     "src/runtime": {"velmoric_runtime"},
     "src/host": {"velmoric_host"},
@@ -55,16 +55,15 @@ MAY_LINK = {
     "velmoric_report": {"velmoric_runtime", "velmoric_host", "velmoric_util", "velmoric_data"},
     "velmoric_db": {"velmoric_runtime", "velmoric_host", "velmoric_util"},
     "velmoric_resultset": {"velmoric_runtime", "velmoric_host"},
-    "velmoric_sqlfront": {"velmoric_runtime", "velmoric_host"},
+    "velmoric_sqlfront": {"velmoric_runtime", "velmoric_host", "velmoric_resultset"},
     "velmoric_sqltext": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqlfront"},
     "velmoric_sqlite": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
                         "velmoric_sqlfront", "SQLite::SQLite3"},
     "velmoric_postgres": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
                           "velmoric_sqlfront"},
-    # velmoric_sqlite: the prepared statements take their literals out with the SQLite host's
-    # ParameterizeLiterals, until the statement reading shared by both databases does that.
+    # Never velmoric_sqlite: what both databases share lives in velmoric_sqlfront and velmoric_sqltext.
     "velmoric_odbc": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
-                      "velmoric_sqlfront", "velmoric_postgres", "velmoric_sqlite", "PkgConfig::ODBC"},
+                      "velmoric_sqlfront", "velmoric_postgres", "PkgConfig::ODBC"},
     "velmoric_process": {"velmoric_runtime", "velmoric_host"},
     "velmoric_workbook": {"velmoric_runtime", "velmoric_host", "velmoric_process", "PkgConfig::XLSXWRITER", "dl"},
     "velmoric_pdf": {"velmoric_runtime", "velmoric_host", "velmoric_workbook", "velmoric_process",

@@ -24,6 +24,8 @@ class LinkRules(unittest.TestCase):
             (("velmoric_resultset", "SQLite::SQLite3"), "velmoric_resultset links SQLite::SQLite3"),
             (("velmoric_postgres", "$<LINK_ONLY:velmoric_odbc>"), "velmoric_postgres links velmoric_odbc"),
             (("velmoric_db", "velmoric_core"), "velmoric_db links velmoric_core"),
+            (("velmoric_odbc", "velmoric_sqlite"), "velmoric_odbc links velmoric_sqlite"),
+            (("velmoric_odbc", "SQLite::SQLite3"), "velmoric_odbc links SQLite::SQLite3"),
         ]
         for link, message in cases:
             with self.subTest(link=link):

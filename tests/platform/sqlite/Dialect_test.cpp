@@ -6,6 +6,8 @@
 #include "sqlfront/Parser.h"
 
 namespace velmoric::sqlite {
+
+using sqlfront::DialectError;
 namespace {
 
 using dialect_cases::Case;

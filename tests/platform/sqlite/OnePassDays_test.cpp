@@ -16,7 +16,7 @@
 #include "TempDatabase.h"
 #include "resultset/ResultSet.h"
 #include "runtime/Conversions.h"
-#include "sqlite/LiteralParameters.h"
+#include "sqlfront/LiteralParameters.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -184,7 +184,8 @@ TEST_F(OnePassDaysTest, DataSetsHoldWhatTheComparisonNeeds) {
 // the day sums, the first table of each (its SCAN or SEARCH line).
 std::vector<std::string> LeadingTables(SqliteDatabase& db, const std::string& sql) {
   OnePassDays onePass;
-  const ParameterizedStatement statement = onePass.Rewrite(ParameterizeLiterals(db.Translate(sql)));
+  const sqlfront::ParameterizedStatement statement =
+      onePass.Rewrite(sqlfront::ParameterizeLiterals(db.Translate(sql)));
   EXPECT_EQ(onePass.Rewrites(), 1u);
   sqlite3_stmt* explain = nullptr;
   EXPECT_EQ(

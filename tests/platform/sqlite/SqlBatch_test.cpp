@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::DialectError;
 namespace {
 
 TEST(SqlBatchTest, ProjectReportBatchGivesItsQueryAndTwoNumbers) {

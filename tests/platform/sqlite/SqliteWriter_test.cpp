@@ -10,6 +10,9 @@
 #include "fakes/TempFolder.h"
 
 namespace velmoric::sqlite {
+
+using resultset::Blob;
+using resultset::SqlValue;
 namespace {
 
 using ::testing::HasSubstr;

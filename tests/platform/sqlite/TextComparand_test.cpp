@@ -8,6 +8,8 @@
 #include "TempDatabase.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
 namespace {
 
 using testing_support::NewDatabase;

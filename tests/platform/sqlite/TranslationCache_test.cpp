@@ -1,11 +1,18 @@
-#include "sqlite/TranslationCache.h"
+#include "sqlfront/TranslationCache.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/sqlfront/OtherValues.h"
 #include "platform/sqlite/DialectCases.h"
-#include "platform/sqlite/OtherValues.h"
 
 namespace velmoric::sqlite {
+
+using resultset::SqlValue;
+using sqlfront::DialectError;
+using sqlfront::OtherValues;
+using sqlfront::ParameterizedStatement;
+using sqlfront::ParameterizeLiterals;
+using sqlfront::TranslationCache;
 namespace {
 
 DialectOptions Options() {
@@ -60,7 +67,7 @@ struct Case {
 class TranslationCacheTest : public testing::TestWithParam<Case> {};
 
 TEST_P(TranslationCacheTest, GivesWhatEachStatementGivesOnItsOwn) {
-  TranslationCache cache(Options(), 4);
+  TranslationCache cache(Translator(Options()), 4);
   for (const std::string& sql : GetParam().statements) {
     const Outcome alone = OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(sql, Options())); });
     EXPECT_EQ(OutcomeOf([&] { return cache.Translate(sql); }), alone) << sql;
@@ -140,7 +147,7 @@ TEST(TranslationCacheInvariant, OtherComparedValuesGiveTheDirectTranslation) {
     for (const std::string& other : others) {
       for (const auto& order :
            {std::vector<std::string>{sql, other, sql}, std::vector<std::string>{other, sql}}) {
-        TranslationCache cache(Options(), 4);
+        TranslationCache cache(Translator(Options()), 4);
         for (const std::string& text : order) {
           const Outcome alone =
               OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(text, Options())); });

@@ -4,12 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlite/StatementShape.h"
+#include "sqlfront/StatementShape.h"
 
 // Statements of the same shape as a given one (see StatementShape) with other values in the places the shape
 // takes out: what the translation cache treats as interchangeable. Used to check that the cache gives each of
 // them exactly what translating it directly gives.
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 // The statement with the i-th value taken out replaced by numbers[i % size] or by the string literal of
 // texts[i % size], as the value is a number or a string.
@@ -53,4 +53,4 @@ inline std::vector<std::string> OtherValues(std::string_view sql) {
   };
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,8 +1,10 @@
-#include "sqlite/LiteralParameters.h"
+#include "sqlfront/LiteralParameters.h"
 
 #include <gtest/gtest.h>
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
+
+using resultset::SqlValue;
 namespace {
 
 struct Case {
@@ -58,4 +60,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, LiteralParametersTest, testing::ValuesIn(kCases)
                          });
 
 }  // namespace
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

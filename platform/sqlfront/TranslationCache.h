@@ -5,26 +5,23 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-#include "sqlite/Dialect.h"
-#include "sqlite/LiteralParameters.h"
-#include "sqlite/StatementShape.h"
+#include "sqlfront/BoundedCache.h"
+#include "sqlfront/LiteralParameters.h"
+#include "sqlfront/StatementShape.h"
 
 // The translation of a statement shape (see StatementShape), kept for the statements of the same shape that
 // follow: translating and parameterizing the report's 20 KB statements costs more than SQLite takes to run
 // them, and a report sends a thousand of them in two or three shapes.
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 class TranslationCache {
  public:
   // A database's translation of one statement's text, raising DialectError where it refuses one.
   using Translation = std::function<std::string(std::string_view sql)>;
 
-  // Keeps the translations of the capacity shapes used most recently: SQLite's with options, or another
-  // database's.
-  TranslationCache(DialectOptions options, std::size_t capacity);
+  // Keeps the translations of the capacity shapes used most recently.
   TranslationCache(Translation translate, std::size_t capacity);
 
   // Exactly what ParameterizeLiterals(translate(sql)) gives, and the same DialectError where that raises
@@ -42,7 +39,6 @@ class TranslationCache {
     ParameterizedStatement statement;
     std::vector<std::size_t> slots;  // for each value of the shape, the index of the parameter it binds
     ShapeSample sample;              // the statement it was learnt from, when usable
-    uint64_t lastUse = 0;
   };
 
   ParameterizedStatement Direct(std::string_view sql) const;
@@ -51,13 +47,10 @@ class TranslationCache {
   static ParameterizedStatement Fill(const Template& entry, const std::vector<Token>& values);
   Template Learn(std::string_view sql, const std::vector<Token>& values,
                  const ParameterizedStatement& direct) const;
-  void Keep(std::string key, Template entry);
 
   Translation translate_;
-  std::size_t capacity_;
-  std::unordered_map<std::string, Template> templates_;
-  uint64_t uses_ = 0;
+  BoundedCache<std::string, Template> templates_;  // by the shape's key
   std::size_t reuses_ = 0;
 };
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

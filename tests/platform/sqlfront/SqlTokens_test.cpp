@@ -1,8 +1,8 @@
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 #include <gtest/gtest.h>
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 namespace {
 
 // A token as kind letter and text: s(pace), c(omment), '(string), i(dentifier), q(uoted), v(ariable),
@@ -45,4 +45,4 @@ TEST(SqlTokensTest, LetterCaseChangesAsciiLettersOnly) {
 }
 
 }  // namespace
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,8 +1,9 @@
-#include "sqlite/StatementShape.h"
+#include "sqlfront/StatementShape.h"
 
 #include <gtest/gtest.h>
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
+
 namespace {
 
 struct Case {
@@ -98,4 +99,4 @@ TEST(StatementShapeTest, RefusesWhatCannotBeTokenized) {
 }
 
 }  // namespace
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

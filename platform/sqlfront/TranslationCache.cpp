@@ -1,11 +1,13 @@
-#include "sqlite/TranslationCache.h"
+#include "sqlfront/TranslationCache.h"
 
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
+
+using resultset::SqlValue;
 namespace {
 
 // Stand-ins take the place of a shape's values while its translation is learnt. Each is of the kind of the
@@ -33,36 +35,30 @@ bool SameStatement(const ParameterizedStatement& a, const ParameterizedStatement
 
 }  // namespace
 
-TranslationCache::TranslationCache(DialectOptions options, std::size_t capacity)
-    : TranslationCache(
-          [options = std::move(options)](std::string_view sql) { return TranslateStatement(sql, options); },
-          capacity) {}
-
 TranslationCache::TranslationCache(Translation translate, std::size_t capacity)
-    : translate_(std::move(translate)), capacity_(std::max<std::size_t>(capacity, 1)) {}
+    : translate_(std::move(translate)), templates_(capacity) {}
 
 // A statement of a shape seen before is mostly recognised by its text alone; reading its tokens for its
 // shape is left for the others.
 ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
   std::vector<Token> values;
-  for (auto& [key, entry] : templates_) {
-    if (!entry.usable || !MatchesSample(entry.sample, sql, values)) continue;
-    entry.lastUse = ++uses_;
+  const Template* sampled = templates_.FindIf([&](const std::string&, const Template& entry) {
+    return entry.usable && MatchesSample(entry.sample, sql, values);
+  });
+  if (sampled) {
     ++reuses_;
-    return Reuse(entry, values, sql);
+    return Reuse(*sampled, values, sql);
   }
   StatementShape shape = ShapeOf(sql);
-  if (const auto found = templates_.find(shape.key); found != templates_.end()) {
-    Template& entry = found->second;
-    entry.lastUse = ++uses_;
-    if (!entry.usable) return Direct(sql);
+  if (const Template* entry = templates_.Find(shape.key)) {
+    if (!entry->usable) return Direct(sql);
     ++reuses_;
-    return Reuse(entry, shape.values, sql);
+    return Reuse(*entry, shape.values, sql);
   }
   ParameterizedStatement direct = Direct(sql);
   Template entry = Learn(sql, shape.values, direct);
   if (entry.usable) entry.sample = SampleOf(sql, shape);
-  Keep(std::move(shape.key), std::move(entry));
+  templates_.Insert(std::move(shape.key), std::move(entry));
   return direct;
 }
 
@@ -130,16 +126,4 @@ TranslationCache::Template TranslationCache::Learn(std::string_view sql, const s
   return entry.usable ? entry : Template{};
 }
 
-// The least recently used shape makes room for a new one.
-void TranslationCache::Keep(std::string key, Template entry) {
-  if (templates_.size() >= capacity_) {
-    const auto oldest =
-        std::min_element(templates_.begin(), templates_.end(),
-                         [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-    templates_.erase(oldest);
-  }
-  entry.lastUse = ++uses_;
-  templates_.emplace(std::move(key), std::move(entry));
-}
-
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,13 +1,14 @@
-#include "sqlite/LiteralParameters.h"
+#include "sqlfront/LiteralParameters.h"
 
 #include <charconv>
 #include <optional>
 #include <unordered_map>
 
-#include "sqlite/SqlTokens.h"
-#include "sqlite/TextComparand.h"
+#include "sqlfront/SqlTokens.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
+
+using resultset::SqlValue;
 namespace {
 
 enum class Clause { Other, SelectList, From, Condition };
@@ -161,4 +162,4 @@ ParameterizedStatement ParameterizeLiterals(std::string_view sqliteSql) {
   return result;
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

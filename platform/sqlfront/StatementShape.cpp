@@ -1,11 +1,12 @@
-#include "sqlite/StatementShape.h"
+#include "sqlfront/StatementShape.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "sqlite/LiteralParameters.h"
+#include "sqlfront/LiteralParameters.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
+
 namespace {
 
 // A literal that the translation only carries along to a parameter: one that binds as a value, after a
@@ -88,4 +89,4 @@ bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<
   return sql.substr(at) == std::string_view(sample.text).substr(copied);
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

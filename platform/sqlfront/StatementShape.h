@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sqlite/SqlTokens.h"
+#include "sqlfront/SqlTokens.h"
 
 // The report sends a few statements a thousand times over, each time for another employee: the same 20 KB of
 // text with another number in its conditions. A whole number or string literal that stands alone after a
@@ -15,7 +15,7 @@
 //
 // A comparison that follows a closing parenthesis keeps its value in the shape: DATEPART(DAY, d) = 1 is one
 // of them, and the dialect turns its value into a date.
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 struct StatementShape {
   // The text without the values taken out, and where they stood: two statements have equal keys exactly
@@ -46,4 +46,4 @@ ShapeSample SampleOf(std::string_view sql, const StatementShape& shape);
 // same kind that the shape takes out. Gives its values (views into sql) in values.
 bool MatchesSample(const ShapeSample& sample, std::string_view sql, std::vector<Token>& values);
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront
