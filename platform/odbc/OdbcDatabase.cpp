@@ -6,6 +6,7 @@
 #include "odbc/ResultReader.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
+#include "sqlite/LiteralParameters.h"
 #include "sqlite/SqlTokens.h"
 
 namespace velmoric::odbc {
@@ -54,12 +55,22 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
       // One plan per statement shape, whatever values it is executed with, and the day columns of the hours
       // statements summed in one pass (see PreparedStatements).
       ExecNative("SET plan_cache_mode = force_generic_plan");
-      prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); },
-                                                       kPreparedShapes, options.onePassDays);
+      onePassDays_ = options.onePassDays;
+      prepared_ =
+          std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); }, kPreparedShapes);
       // The report's statements differ from one employee to the next only in their values: each shape is
       // translated once (see sqlite::TranslationCache).
       translations_ = std::make_unique<sqlite::TranslationCache>(
-          [this](std::string_view sql) { return Adapt(std::string(sql)); }, kPreparedShapes);
+          [this](std::string_view sql) {
+            bool onePass = false;
+            std::string text = Adapt(std::string(sql), &onePass);
+            if (onePass) {
+              if (onePassTexts_.size() >= kPreparedShapes) onePassTexts_.clear();
+              onePassTexts_.insert(sqlite::ParameterizeLiterals(text).sql);
+            }
+            return text;
+          },
+          kPreparedShapes);
     }
     if (readOnly_) EnterReadOnly();
   } catch (const OdbcError& e) {
@@ -134,8 +145,8 @@ std::string OdbcDatabase::Clean(const std::string& text) const {
   return Redacted(text, password_);
 }
 
-std::string OdbcDatabase::Adapt(const std::string& sql) const {
-  return AdaptStatement(sql, dialect_, schemas_);
+std::string OdbcDatabase::Adapt(const std::string& sql, bool* onePass) const {
+  return AdaptStatement(sql, dialect_, schemas_, onePassDays_, onePass);
 }
 
 // Runs the server's text and reads its result. After a failure inside a read-only transaction the
@@ -166,10 +177,14 @@ void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& s
   try {
     if (translations_ && sql.find('@') == std::string::npos) {
       sqlite::ParameterizedStatement statement = translations_->Translate(sql);
+      if (onePassTexts_.count(statement.sql)) ++onePassRuns_;
       RunPrepared([&] { return prepared_->Executable(std::move(statement)); }, sink);
       return;
     }
-    RunAdapted(Adapt(sql), sink);
+    bool onePass = false;
+    const std::string adapted = Adapt(sql, &onePass);
+    if (onePass) ++onePassRuns_;
+    RunAdapted(adapted, sink);
   } catch (const sqlite::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
@@ -212,10 +227,6 @@ std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
   } catch (const sqlite::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
-}
-
-std::size_t OdbcDatabase::OnePassRuns() const {
-  return prepared_ ? prepared_->OnePassRuns() : 0;
 }
 
 std::string OdbcDatabase::Reason(const std::string& what) const {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "host/HostServices.h"
@@ -35,7 +36,7 @@ struct ConnectionOptions {
   // Read-only: every statement runs in a read-only transaction (PostgreSQL: one repeatable-read snapshot
   // until a statement fails); otherwise each statement commits on its own.
   bool readOnly = true;
-  // PostgreSQL: the 31 day subqueries of an hours statement summed in one pass (see sqlite::OnePassDays);
+  // PostgreSQL: the 31 day subqueries of an hours statement summed in one pass (see sqlfront/DayColumns.h);
   // off runs each as written. SQL Server always gets the statements byte for byte.
   bool onePassDays = true;
 };
@@ -67,8 +68,9 @@ class OdbcDatabase : public resultset::ResultSetStore {
   // How messages name the server ("host:port", "DSN name").
   const std::string& ServerName() const { return server_; }
   const SchemaMap& Schemas() const { return schemas_; }
-  // The text the driver gets for a component statement.
-  std::string Adapt(const std::string& sql) const;
+  // The text the driver gets for a component statement; onePass, when given, tells whether it was written
+  // in one pass.
+  std::string Adapt(const std::string& sql, bool* onePass = nullptr) const;
 
   // Runs the server's own SQL unchanged (schema, loading); raises OdbcError with the driver's reason.
   void ExecNative(const std::string& sql);
@@ -77,7 +79,7 @@ class OdbcDatabase : public resultset::ResultSetStore {
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
   // How many statements ran in one pass, for tests and diagnosis.
-  std::size_t OnePassRuns() const;
+  std::size_t OnePassRuns() const { return onePassRuns_; }
   // The server's own query, unchanged, all its rows.
   resultset::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.
@@ -118,6 +120,10 @@ class OdbcDatabase : public resultset::ResultSetStore {
   std::string password_;
   std::unique_ptr<PreparedStatements> prepared_;
   std::unique_ptr<sqlite::TranslationCache> translations_;  // PostgreSQL only
+  bool onePassDays_ = false;
+  // The texts (with ?k parameters) that the translation wrote in one pass, a few.
+  std::unordered_set<std::string> onePassTexts_;
+  std::size_t onePassRuns_ = 0;
 };
 
 }  // namespace velmoric::odbc

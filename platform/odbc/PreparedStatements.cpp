@@ -6,8 +6,8 @@
 
 namespace velmoric::odbc {
 
-PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass) {
-  return ShapeForPostgres(sqlite::ParameterizeLiterals(postgresSql), onePass);
+PostgresShape ShapeForPostgres(const std::string& postgresSql) {
+  return ShapeForPostgres(sqlite::ParameterizeLiterals(postgresSql));
 }
 
 namespace {
@@ -24,25 +24,20 @@ std::string NumberedForPostgres(const std::string& sql) {
 
 }  // namespace
 
-PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
-  if (onePass) taken = onePass->Rewrite(std::move(taken));
+PostgresShape ShapeForPostgres(sqlite::ParameterizedStatement taken) {
   return {NumberedForPostgres(taken.sql), std::move(taken.values)};
 }
 
-PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity,
-                                       bool onePassDays)
-    : run_(std::move(run)), capacity_(capacity) {
-  if (onePassDays) onePass_ = std::make_unique<sqlite::OnePassDays>(sqlite::PostgresOnePass());
-}
+PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity)
+    : run_(std::move(run)), capacity_(capacity) {}
 
 std::string PreparedStatements::Executable(const std::string& postgresSql) {
   return Executable(sqlite::ParameterizeLiterals(postgresSql));
 }
 
-// A statement without values (in its one-pass form where it has one) runs as its text.
+// A statement without values runs as its text.
 // The shapes are kept under their ?k text: the $k text is written only when a shape is prepared.
 std::string PreparedStatements::Executable(sqlite::ParameterizedStatement taken) {
-  if (onePass_) taken = onePass_->Rewrite(std::move(taken));
   if (taken.values.empty()) return taken.sql;
   auto found = entries_.begin();
   while (found != entries_.end() && found->shape != taken.sql) ++found;

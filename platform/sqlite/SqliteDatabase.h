@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "resultset/ResultSetStore.h"
@@ -21,7 +22,6 @@ struct sqlite3_stmt;
 namespace velmoric::sqlite {
 
 class NumericColumns;
-class OnePassDays;
 class StatementCache;
 class TranslationCache;
 
@@ -43,8 +43,8 @@ struct DatabaseOptions {
   // Read-only: the reason a statement that would write (sqlite3_stmt_readonly says it is not read-only:
   // VACUUM INTO, a change, a pragma that writes) is refused with, before it runs.
   std::string writeRefusal = "The statement would write, and the database is open read-only.";
-  // Evaluate the 31 day subqueries of an hours statement in one pass (see OnePassDays); off runs each
-  // statement as it is translated (the same results, slower), for comparisons and diagnosis.
+  // Evaluate the 31 day subqueries of an hours statement in one pass (see sqlfront/DayColumns.h); off runs
+  // each statement as it is translated (the same results, slower), for comparisons and diagnosis.
   bool onePassDays = true;
 };
 
@@ -97,8 +97,8 @@ class SqliteDatabase : public resultset::ResultSetStore {
   // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
   // runtime::Error with SQLite's message.
   void ExecScript(const std::string& sqliteSql);
-  // How many statements ran in one pass (see OnePassDays), for tests and diagnosis.
-  std::size_t OnePassRuns() const;
+  // How many statements ran in one pass (see sqlfront/DayColumns.h), for tests and diagnosis.
+  std::size_t OnePassRuns() const { return onePassRuns_; }
   // The connection, for loading data in bulk with prepared statements.
   sqlite3* Handle() const { return db_; }
 
@@ -122,7 +122,9 @@ class SqliteDatabase : public resultset::ResultSetStore {
   DialectOptions dialect_;
   std::unique_ptr<TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;
-  std::unique_ptr<OnePassDays> onePass_;     // nothing when off
+  // The SQLite texts (with ?k parameters) that the translation wrote in one pass, a few.
+  std::unordered_set<std::string> onePassTexts_;
+  std::size_t onePassRuns_ = 0;
   std::unique_ptr<NumericColumns> numeric_;  // from the snapshot on
   bool readOnly_ = false;
   std::string writeRefusal_;

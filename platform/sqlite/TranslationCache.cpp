@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace velmoric::sqlite {
@@ -31,6 +33,22 @@ bool SameStatement(const ParameterizedStatement& a, const ParameterizedStatement
   return a.sql == b.sql && a.values == b.values;
 }
 
+// For each value, the first value written as it is.
+std::vector<std::size_t> AlikeValues(const std::vector<Token>& values) {
+  std::vector<std::size_t> alike(values.size());
+  std::unordered_map<std::string_view, std::size_t> first;
+  for (std::size_t i = 0; i < values.size(); ++i) alike[i] = first.emplace(values[i].text, i).first->second;
+  return alike;
+}
+
+// The shape's key with the pattern of values written alike: statements of one key translate alike.
+std::string KeyOf(std::string shapeKey, const std::vector<std::size_t>& alike) {
+  for (std::size_t i = 0; i < alike.size(); ++i) {
+    if (alike[i] != i) shapeKey += "\x02" + std::to_string(i) + "=" + std::to_string(alike[i]);
+  }
+  return shapeKey;
+}
+
 }  // namespace
 
 TranslationCache::TranslationCache(DialectOptions options, std::size_t capacity)
@@ -46,13 +64,16 @@ TranslationCache::TranslationCache(Translation translate, std::size_t capacity)
 ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
   std::vector<Token> values;
   for (auto& [key, entry] : templates_) {
-    if (!entry.usable || !MatchesSample(entry.sample, sql, values)) continue;
+    if (!entry.usable || !MatchesSample(entry.sample, sql, values) || AlikeValues(values) != entry.alike)
+      continue;
     entry.lastUse = ++uses_;
     ++reuses_;
     return Reuse(entry, values, sql);
   }
   StatementShape shape = ShapeOf(sql);
-  if (const auto found = templates_.find(shape.key); found != templates_.end()) {
+  std::vector<std::size_t> alike = AlikeValues(shape.values);
+  std::string key = KeyOf(std::move(shape.key), alike);
+  if (const auto found = templates_.find(key); found != templates_.end()) {
     Template& entry = found->second;
     entry.lastUse = ++uses_;
     if (!entry.usable) return Direct(sql);
@@ -60,9 +81,9 @@ ParameterizedStatement TranslationCache::Translate(std::string_view sql) {
     return Reuse(entry, shape.values, sql);
   }
   ParameterizedStatement direct = Direct(sql);
-  Template entry = Learn(sql, shape.values, direct);
+  Template entry = Learn(sql, shape.values, std::move(alike), direct);
   if (entry.usable) entry.sample = SampleOf(sql, shape);
-  Keep(std::move(shape.key), std::move(entry));
+  Keep(std::move(key), std::move(entry));
   return direct;
 }
 
@@ -92,21 +113,26 @@ ParameterizedStatement TranslationCache::Reuse(const Template& entry, const std:
 
 ParameterizedStatement TranslationCache::Fill(const Template& entry, const std::vector<Token>& values) {
   ParameterizedStatement statement = entry.statement;
-  for (std::size_t i = 0; i < values.size(); ++i) statement.values[entry.slots[i]] = *LiteralValue(values[i]);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t slot : entry.slots[i]) statement.values[slot] = *LiteralValue(values[i]);
+  }
   return statement;
 }
 
-// The statement is translated once more with stand-ins for its values. A stand-in that comes out as exactly
-// one parameter, and nowhere in the text, shows which parameter carries that value. The template is kept as
-// usable only when, filled with the statement's own values, it gives exactly the statement's translation.
+// The statement is translated once more with stand-ins for its values, one for each group of values written
+// alike. A stand-in that comes out as parameters only, nowhere in the text, shows which parameters carry
+// those values. The template is kept as usable only when, filled with the statement's own values, it gives
+// exactly the statement's translation.
 TranslationCache::Template TranslationCache::Learn(std::string_view sql, const std::vector<Token>& values,
+                                                   std::vector<std::size_t> alike,
                                                    const ParameterizedStatement& direct) const {
   std::vector<StandIn> standIns;
   std::string text;
   text.reserve(sql.size() + values.size() * 24);
   const char* copied = sql.data();
-  for (const Token& value : values) {
-    standIns.push_back(StandInFor(value, standIns.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const Token& value = values[i];
+    standIns.push_back(StandInFor(value, alike[i]));
     text.append(copied, value.text.data());
     text += standIns.back().text;
     copied = value.text.data() + value.text.size();
@@ -119,13 +145,16 @@ TranslationCache::Template TranslationCache::Learn(std::string_view sql, const s
   } catch (const DialectError&) {
     return Template{};
   }
+  const auto& bound = entry.statement.values;
   for (const StandIn& standIn : standIns) {
     if (entry.statement.sql.find(standIn.shown) != std::string::npos) return Template{};
-    const auto& bound = entry.statement.values;
-    if (std::count(bound.begin(), bound.end(), standIn.value) != 1) return Template{};
-    entry.slots.push_back(
-        static_cast<std::size_t>(std::find(bound.begin(), bound.end(), standIn.value) - bound.begin()));
+    entry.slots.emplace_back();
+    for (std::size_t k = 0; k < bound.size(); ++k) {
+      if (bound[k] == standIn.value) entry.slots.back().push_back(k);
+    }
+    if (entry.slots.back().empty()) return Template{};
   }
+  entry.alike = std::move(alike);
   entry.usable = SameStatement(Fill(entry, values), direct);
   return entry.usable ? entry : Template{};
 }
