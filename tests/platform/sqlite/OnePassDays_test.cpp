@@ -147,8 +147,12 @@ TEST_F(OnePassDaysTest, StatementsNearTheShape) {
        "SELECT tm.ActivitiesRef AS A" + day("(tm1.ActivitiesRef = tm.ActivitiesRef OR 1 = 0)", 1) +
            day("(tm1.ActivitiesRef = tm.ActivitiesRef OR 1 = 0)", 2) + outer,
        false},
-      {"an ordered outer query",
+      {"an outer query ordered by position",
        "SELECT tm.ActivitiesRef AS A" + day(same, 1) + day(same, 2) + outer + " ORDER BY 1 DESC", false},
+      {"an outer query ordered by its own values",
+       "SELECT tm.ActivitiesRef AS A, MIN(tm.Amount) AS M" + day(same, 1) + day(same, 2) + outer +
+           " ORDER BY MIN(tm.Amount) DESC, tm.ActivitiesRef",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
