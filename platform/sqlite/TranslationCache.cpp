@@ -11,7 +11,9 @@ namespace velmoric::sqlite {
 namespace {
 
 // Stand-ins take the place of a shape's values while its translation is learnt. Each is of the kind of the
-// value it replaces (a whole number that binds as such, a string) and unlike anything a statement holds.
+// value it replaces (a whole number that binds as such, a string) and unlike anything a statement holds; a
+// series of them is chosen (see StandInsFor) that none of the statement's values equals, for the values
+// that are their own stand-ins could not be told from a literal the shape keeps that looks like one.
 constexpr int64_t kFirstStandInNumber = 900'000'000'000'000'000;
 
 struct StandIn {
@@ -20,13 +22,26 @@ struct StandIn {
   SqlValue value;     // what it binds as
 };
 
-StandIn StandInFor(const Token& value, std::size_t index) {
+StandIn StandInFor(const Token& value, std::size_t index, std::size_t series) {
   if (value.kind == TokenKind::Number) {
-    const int64_t number = kFirstStandInNumber + static_cast<int64_t>(index);
+    const int64_t number = kFirstStandInNumber + static_cast<int64_t>(index + series);
     return {std::to_string(number), std::to_string(number), number};
   }
-  const std::string text = "\x01" + std::to_string(index) + "\x01";
+  const std::string text = "\x01" + std::to_string(series) + ":" + std::to_string(index) + "\x01";
   return {"'" + text + "'", text, text};
+}
+
+// One stand-in per group of values written alike (alike[i] names value i's group), none equal to a value.
+std::vector<StandIn> StandInsFor(const std::vector<Token>& values, const std::vector<std::size_t>& alike) {
+  for (std::size_t series = 0;; series += values.size() + 1) {
+    std::vector<StandIn> standIns;
+    bool distinct = true;
+    for (std::size_t i = 0; i < values.size() && distinct; ++i) {
+      standIns.push_back(StandInFor(values[i], alike[i], series));
+      for (const Token& value : values) distinct = distinct && *LiteralValue(value) != standIns.back().value;
+    }
+    if (distinct) return standIns;
+  }
 }
 
 bool SameStatement(const ParameterizedStatement& a, const ParameterizedStatement& b) {
@@ -126,15 +141,14 @@ ParameterizedStatement TranslationCache::Fill(const Template& entry, const std::
 TranslationCache::Template TranslationCache::Learn(std::string_view sql, const std::vector<Token>& values,
                                                    std::vector<std::size_t> alike,
                                                    const ParameterizedStatement& direct) const {
-  std::vector<StandIn> standIns;
+  const std::vector<StandIn> standIns = StandInsFor(values, alike);
   std::string text;
   text.reserve(sql.size() + values.size() * 24);
   const char* copied = sql.data();
   for (std::size_t i = 0; i < values.size(); ++i) {
     const Token& value = values[i];
-    standIns.push_back(StandInFor(value, alike[i]));
     text.append(copied, value.text.data());
-    text += standIns.back().text;
+    text += standIns[i].text;
     copied = value.text.data() + value.text.size();
   }
   text.append(copied, sql.data() + sql.size());

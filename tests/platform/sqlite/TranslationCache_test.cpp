@@ -119,6 +119,11 @@ const Case kCases[] = {
       "SELECT a AS a FROM t WHERE b = 900000000000000000 AND c = 900000000000000001",
       "SELECT a AS a FROM t WHERE b = 1 AND c = 2"},
      1},
+    // A value that is its own stand-in, beside a literal the shape keeps that looks like it.
+    {"AValueThatIsItsOwnStandIn",
+     {"SELECT a AS a FROM t WHERE ISNULL(a, 0) = 900000000000000000 AND b = 900000000000000000",
+      "SELECT a AS a FROM t WHERE ISNULL(a, 0) = 900000000000000000 AND b = 3"},
+     1},
     {"ValuesAfterAVariable",
      {"SELECT a AS a FROM t WHERE b = 1 AND c = @v AND d = 2",
       "SELECT a AS a FROM t WHERE b = 3 AND c = @v AND d = 4",
