@@ -6,6 +6,7 @@
 #include "odbc/ResultReader.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
+#include "sqlfront/LiteralParameters.h"
 #include "sqlfront/SqlTokens.h"
 
 namespace velmoric::odbc {
@@ -15,7 +16,6 @@ using resultset::kNotCapable;
 using resultset::kProviderError;
 using resultset::kSchemaTables;
 constexpr SQLULEN kLoginTimeoutSeconds = 15;
-constexpr std::size_t kPreparedShapes = 16;
 
 // The ODBC table list under the names the embedded host gives its columns.
 resultset::ResultSet TableList(const resultset::ResultSet& odbc) {
@@ -54,12 +54,19 @@ OdbcDatabase::OdbcDatabase(const ConnectionOptions& options)
       // One plan per statement shape, whatever values it is executed with, and the day columns of the hours
       // statements summed in one pass (see PreparedStatements).
       ExecNative("SET plan_cache_mode = force_generic_plan");
-      prepared_ = std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); },
-                                                       kPreparedShapes, options.onePassDays);
+      onePassDays_ = options.onePassDays;
+      prepared_ =
+          std::make_unique<PreparedStatements>([this](const std::string& sql) { Run(sql); }, kPreparedShapes);
       // The report's statements differ from one employee to the next only in their values: each shape is
       // translated once (see sqlfront::TranslationCache).
       translations_ = std::make_unique<sqlfront::TranslationCache>(
-          [this](std::string_view sql) { return Adapt(std::string(sql)); }, kPreparedShapes);
+          [this](std::string_view sql) {
+            bool onePass = false;
+            std::string text = Adapt(std::string(sql), &onePass);
+            if (onePass) onePassTexts_.Insert(sqlfront::ParameterizeLiterals(text).sql, true);
+            return text;
+          },
+          kPreparedShapes);
     }
     if (readOnly_) EnterReadOnly();
   } catch (const OdbcError& e) {
@@ -134,8 +141,8 @@ std::string OdbcDatabase::Clean(const std::string& text) const {
   return Redacted(text, password_);
 }
 
-std::string OdbcDatabase::Adapt(const std::string& sql) const {
-  return AdaptStatement(sql, dialect_, schemas_);
+std::string OdbcDatabase::Adapt(const std::string& sql, bool* onePass) const {
+  return AdaptStatement(sql, dialect_, schemas_, onePassDays_, onePass);
 }
 
 // Runs the server's text and reads its result. After a failure inside a read-only transaction the
@@ -166,10 +173,14 @@ void OdbcDatabase::StreamComponent(const std::string& sql, resultset::RowSink& s
   try {
     if (translations_ && sql.find('@') == std::string::npos) {
       sqlfront::ParameterizedStatement statement = translations_->Translate(sql);
+      if (onePassTexts_.Find(statement.sql)) ++onePassRuns_;
       RunPrepared([&] { return prepared_->Executable(std::move(statement)); }, sink);
       return;
     }
-    RunAdapted(Adapt(sql), sink);
+    bool onePass = false;
+    const std::string adapted = Adapt(sql, &onePass);
+    if (onePass) ++onePassRuns_;
+    RunAdapted(adapted, sink);
   } catch (const sqlfront::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
@@ -212,10 +223,6 @@ std::string OdbcDatabase::ResolveNames(const std::string& sql) const {
   } catch (const sqlfront::DialectError& e) {
     throw host::DatabaseError(host::DatabaseErrorKind::Dialect, e.what());
   }
-}
-
-std::size_t OdbcDatabase::OnePassRuns() const {
-  return prepared_ ? prepared_->OnePassRuns() : 0;
 }
 
 std::string OdbcDatabase::Reason(const std::string& what) const {

@@ -15,6 +15,7 @@
 #include "odbc/ServerDialect.h"
 #include "resultset/ResultSet.h"
 #include "resultset/ResultSetStore.h"
+#include "sqlfront/BoundedCache.h"
 #include "sqlfront/TranslationCache.h"
 
 // The host's database object over one ODBC connection to a server database. The component's statements
@@ -35,7 +36,7 @@ struct ConnectionOptions {
   // Read-only: every statement runs in a read-only transaction (PostgreSQL: one repeatable-read snapshot
   // until a statement fails); otherwise each statement commits on its own.
   bool readOnly = true;
-  // PostgreSQL: the 31 day subqueries of an hours statement summed in one pass (see sqlite::OnePassDays);
+  // PostgreSQL: the 31 day subqueries of an hours statement summed in one pass (see sqlfront/DayColumns.h);
   // off runs each as written. SQL Server always gets the statements byte for byte.
   bool onePassDays = true;
 };
@@ -67,8 +68,9 @@ class OdbcDatabase : public resultset::ResultSetStore {
   // How messages name the server ("host:port", "DSN name").
   const std::string& ServerName() const { return server_; }
   const SchemaMap& Schemas() const { return schemas_; }
-  // The text the driver gets for a component statement.
-  std::string Adapt(const std::string& sql) const;
+  // The text the driver gets for a component statement; onePass, when given, tells whether it was written
+  // in one pass.
+  std::string Adapt(const std::string& sql, bool* onePass = nullptr) const;
 
   // Runs the server's own SQL unchanged (schema, loading); raises OdbcError with the driver's reason.
   void ExecNative(const std::string& sql);
@@ -77,7 +79,7 @@ class OdbcDatabase : public resultset::ResultSetStore {
   using AdaptedLog = std::function<void(const std::string& text)>;
   void LogAdapted(AdaptedLog log) { adaptedLog_ = std::move(log); }
   // How many statements ran in one pass, for tests and diagnosis.
-  std::size_t OnePassRuns() const;
+  std::size_t OnePassRuns() const { return onePassRuns_; }
   // The server's own query, unchanged, all its rows.
   resultset::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.
@@ -107,6 +109,9 @@ class OdbcDatabase : public resultset::ResultSetStore {
   std::string Info(SQLUSMALLINT what) const;
 
   Handle env_;
+  // The statement shapes a session keeps prepared, translated and known to run in one pass.
+  static constexpr std::size_t kPreparedShapes = 16;
+
   Handle dbc_;
   Handle statement_;
   bool connected_ = false;
@@ -118,6 +123,10 @@ class OdbcDatabase : public resultset::ResultSetStore {
   std::string password_;
   std::unique_ptr<PreparedStatements> prepared_;
   std::unique_ptr<sqlfront::TranslationCache> translations_;  // PostgreSQL only
+  bool onePassDays_ = false;
+  // The texts (with ?k parameters) that the translation wrote in one pass, as many as there are shapes.
+  sqlfront::BoundedCache<std::string, bool> onePassTexts_{kPreparedShapes};
+  std::size_t onePassRuns_ = 0;
 };
 
 }  // namespace velmoric::odbc

@@ -6,8 +6,8 @@
 
 namespace velmoric::odbc {
 
-PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass) {
-  return ShapeForPostgres(sqlfront::ParameterizeLiterals(postgresSql), onePass);
+PostgresShape ShapeForPostgres(const std::string& postgresSql) {
+  return ShapeForPostgres(sqlfront::ParameterizeLiterals(postgresSql));
 }
 
 namespace {
@@ -24,25 +24,20 @@ std::string NumberedForPostgres(const std::string& sql) {
 
 }  // namespace
 
-PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken, sqlite::OnePassDays* onePass) {
-  if (onePass) taken = onePass->Rewrite(std::move(taken));
+PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken) {
   return {NumberedForPostgres(taken.sql), std::move(taken.values)};
 }
 
-PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity,
-                                       bool onePassDays)
-    : run_(std::move(run)), names_(capacity, [this](std::string& name) { run_("DEALLOCATE " + name); }) {
-  if (onePassDays) onePass_ = std::make_unique<sqlite::OnePassDays>(sqlite::PostgresOnePass());
-}
+PreparedStatements::PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity)
+    : run_(std::move(run)), names_(capacity, [this](std::string& name) { run_("DEALLOCATE " + name); }) {}
 
 std::string PreparedStatements::Executable(const std::string& postgresSql) {
   return Executable(sqlfront::ParameterizeLiterals(postgresSql));
 }
 
-// A statement without values (in its one-pass form where it has one) runs as its text.
+// A statement without values runs as its text.
 // The shapes are kept under their ?k text: the $k text is written only when a shape is prepared.
 std::string PreparedStatements::Executable(sqlfront::ParameterizedStatement taken) {
-  if (onePass_) taken = onePass_->Rewrite(std::move(taken));
   if (taken.values.empty()) return taken.sql;
   const std::string* name = names_.Find(taken.sql);
   if (!name) {

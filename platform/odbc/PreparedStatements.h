@@ -9,7 +9,7 @@
 
 #include "resultset/SqlValue.h"
 #include "sqlfront/BoundedCache.h"
-#include "sqlite/OnePassDays.h"
+#include "sqlfront/LiteralParameters.h"
 
 // Planning one of the report's statements costs PostgreSQL far more than running it: each has some 60
 // subqueries, and a report sends a thousand of them that differ only in the values they compare. Such a
@@ -24,19 +24,16 @@ struct PostgresShape {
 };
 
 // Takes out the whole-number and string literals compared in the WHERE, ON and HAVING clauses of a SELECT
-// (as the SQLite side does), numbered $1, $2, ... A statement that is not a SELECT keeps them all. With
-// onePass, an hours statement with day columns becomes its one-pass form (see sqlite::OnePassDays).
-PostgresShape ShapeForPostgres(const std::string& postgresSql, sqlite::OnePassDays* onePass = nullptr);
+// (as the SQLite side does), numbered $1, $2, ... A statement that is not a SELECT keeps them all.
+PostgresShape ShapeForPostgres(const std::string& postgresSql);
 // The same for a statement whose values are taken out already (as ?k).
-PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken, sqlite::OnePassDays* onePass);
+PostgresShape ShapeForPostgres(sqlfront::ParameterizedStatement taken);
 
 // The prepared statements of one session: at most capacity, the least recently used deallocated.
 class PreparedStatements {
  public:
   // run executes one statement of the server's own text; it raises on failure.
-  // With onePassDays, the day columns of an hours statement are summed in one pass (PostgreSQL's form).
-  explicit PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity = 16,
-                              bool onePassDays = false);
+  explicit PreparedStatements(std::function<void(const std::string&)> run, std::size_t capacity = 16);
 
   // The text that runs statement: "EXECUTE name (values)", after preparing its shape when that is new.
   // A statement without values runs as it is.
@@ -45,14 +42,11 @@ class PreparedStatements {
   std::string Executable(sqlfront::ParameterizedStatement taken);
   // After a failure the server may have lost what was prepared in the failed transaction: start afresh.
   void Forget();
-  // How many statements ran in one pass, for tests and diagnosis.
-  std::size_t OnePassRuns() const { return onePass_ ? onePass_->Rewrites() : 0; }
 
  private:
   std::function<void(const std::string&)> run_;
   sqlfront::BoundedCache<std::string, std::string> names_;  // by the ?k text; deallocated when given up
   uint64_t made_ = 0;
-  std::unique_ptr<sqlite::OnePassDays> onePass_;  // nothing when off
 };
 
 }  // namespace velmoric::odbc

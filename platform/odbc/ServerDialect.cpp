@@ -59,12 +59,17 @@ SchemaMap CompleteSchemas(const SchemaMap& given, const std::string& defaultSche
   return schemas;
 }
 
-std::string AdaptStatement(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas) {
+std::string AdaptStatement(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas,
+                           bool onePassDays, bool* onePass) {
+  if (onePass) *onePass = false;
   if (dialect == ServerDialect::SqlServer) return std::string(sql);
   postgres::PostgresOptions options;
   options.schemas = schemas;
   options.defaultSchema = "public";
-  return postgres::InlineParameters(postgres::TranslateBatchForPostgres(sql, options));
+  options.onePassDays = onePassDays;
+  const postgres::PostgresStatement statement = postgres::TranslateBatchForPostgres(sql, options);
+  if (onePass) *onePass = statement.onePass;
+  return postgres::InlineParameters(statement);
 }
 
 std::string ResolveDatabaseNames(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas) {

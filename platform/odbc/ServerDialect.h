@@ -27,9 +27,11 @@ using SchemaMap = std::map<std::string, std::string>;
 // The four prefixes, each in the schema given for it or in defaultSchema.
 SchemaMap CompleteSchemas(const SchemaMap& given, const std::string& defaultSchema = "public");
 
-// The statement as the server's driver gets it. For SQL Server, sql itself. Raises std::runtime_error with
-// the reason when it cannot be adapted.
-std::string AdaptStatement(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas);
+// The statement as the server's driver gets it. For SQL Server, sql itself; for PostgreSQL with onePassDays,
+// an hours statement's day subqueries summed in one pass, and onePass (when given) tells whether they were.
+// Raises std::runtime_error with the reason when it cannot be adapted.
+std::string AdaptStatement(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas,
+                           bool onePassDays = false, bool* onePass = nullptr);
 
 // The SQL Server text with each prefix of a prefix..Table name replaced by what the server knows it as:
 // the schema on PostgreSQL, the prefix itself on SQL Server.

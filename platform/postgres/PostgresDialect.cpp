@@ -20,9 +20,9 @@ void CheckText(std::string_view sql) {
     throw DialectError("A statement cannot hold a NUL character.");
 }
 
-std::string Translated(std::string_view sql, const PostgresOptions& options) {
+std::string Translated(std::string_view sql, const PostgresOptions& options, bool* onePass = nullptr) {
   CheckText(sql);
-  return EmitForPostgres(sql, options);
+  return EmitForPostgres(sql, options, onePass);
 }
 
 // Each @variable of the translated text as a "?" marker, its value appended to parameters.
@@ -76,7 +76,8 @@ PostgresStatement TranslateBatchForPostgres(std::string_view sql, const Postgres
   CheckText(sql);
   const sqlite::SqlBatch batch = sqlite::SplitBatch(sql);
   PostgresStatement statement;
-  statement.sql = BindVariables(Translated(batch.statement, options), batch.variables, statement.parameters);
+  statement.sql = BindVariables(Translated(batch.statement, options, &statement.onePass), batch.variables,
+                                statement.parameters);
   return statement;
 }
 

@@ -65,6 +65,8 @@ struct PostgresOptions {
   bool dateRanges = true;
   // Give a grouped outer query without ORDER BY the order of its GROUP BY keys.
   bool orderGroups = true;
+  // Sum the day subqueries of an hours statement in one pass (see sqlfront/DayColumns.h).
+  bool onePassDays = false;
 };
 
 // Every prefix the component uses (c, t, ty, y) and any other in the one schema.
@@ -84,6 +86,8 @@ struct PostgresStatement {
   // The value of each "?" in order: the variable's value after SQL Server's conversion to its declared type
   // (numeric 12.7 is 13; varchar 5 is '5'), or NULL for a variable never assigned.
   std::vector<SqlValue> parameters;
+  // Written in one pass (see PostgresOptions::onePassDays).
+  bool onePass = false;
 };
 
 // Raises DialectError for anything but DECLARE, SELECT/SET @v = literal and one statement, for a variable

@@ -100,6 +100,9 @@ class PostgresPolicy : public sqlfront::EmitterPolicy {
   }
   bool DateRanges() const override { return options_.dateRanges; }
   bool OrderGroups() const override { return options_.orderGroups; }
+  bool OnePass() const override { return options_.onePassDays; }
+  std::string Likely(const std::string& condition) const override { return "(" + condition + ")"; }
+  std::string AlwaysTrue() const override { return "TRUE"; }
 
  private:
   const PostgresOptions& options_;
@@ -107,13 +110,13 @@ class PostgresPolicy : public sqlfront::EmitterPolicy {
 
 }  // namespace
 
-std::string EmitForPostgres(std::string_view sql, const PostgresOptions& options) {
+std::string EmitForPostgres(std::string_view sql, const PostgresOptions& options, bool* onePass) {
   const sqlfront::SyntaxTree tree = sqlfront::Parse(sql);
   for (const Token& t : tree.tokens) {
     if (sqlfront::IsSymbol(t, "$"))
       throw DialectError("A statement cannot hold \"$\" outside a string or a name.");
   }
-  return sqlfront::Emit(tree, PostgresPolicy(options));
+  return sqlfront::Emit(tree, PostgresPolicy(options), onePass);
 }
 
 }  // namespace velmoric::postgres

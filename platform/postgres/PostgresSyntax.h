@@ -10,6 +10,7 @@
 // PostgresDialect.h for the rules, sqlfront/Emitter.h for the walk). Variables are written as they stand.
 namespace velmoric::postgres {
 
-std::string EmitForPostgres(std::string_view sql, const PostgresOptions& options);
+// onePass, when given, tells whether the statement was written in one pass.
+std::string EmitForPostgres(std::string_view sql, const PostgresOptions& options, bool* onePass = nullptr);
 
 }  // namespace velmoric::postgres

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "sqlfront/DateTerms.h"
+#include "sqlfront/DayColumns.h"
+#include "sqlfront/DayColumnsWriter.h"
 
 namespace velmoric::sqlfront {
 namespace {
@@ -479,9 +481,32 @@ void Writer::WriteConjunction(const Node& node, std::string& out, bool ranges) {
 
 }  // namespace
 
-std::string Emit(const SyntaxTree& tree, const EmitterPolicy& policy) {
+std::string Emit(const SyntaxTree& tree, const EmitterPolicy& policy, bool* onePass) {
+  if (onePass) *onePass = false;
+  if (policy.OnePass()) {
+    if (const std::optional<DayColumns> days = FindDayColumns(tree)) {
+      if (onePass) *onePass = true;
+      return WriteDayColumns(tree, *days, policy);
+    }
+  }
   Writer writer(tree, policy);
   return writer.Text(tree.root, policy.DateRanges());
+}
+
+struct PartWriter::State {
+  State(const SyntaxTree& tree, const EmitterPolicy& policy)
+      : writer(tree, policy), ranges(policy.DateRanges()) {}
+  Writer writer;
+  bool ranges;
+};
+
+PartWriter::PartWriter(const SyntaxTree& tree, const EmitterPolicy& policy)
+    : state_(std::make_unique<State>(tree, policy)) {}
+
+PartWriter::~PartWriter() = default;
+
+std::string PartWriter::Text(const Node& node, bool ranges) {
+  return state_->writer.Text(node, ranges && state_->ranges);
 }
 
 }  // namespace velmoric::sqlfront

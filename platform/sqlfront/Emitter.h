@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@
 //                           statement runs
 // Comparisons of DATEPART(YEAR/MONTH/DAY, column) with whole numbers that stand together in a conjunction
 // become one range of dates on the column (see DateRange), where the policy asks for it.
+// A statement whose day subqueries agree in all but their day (see DayColumns) is written in one pass
+// (see DayColumnsWriter), where the policy asks for it.
 namespace velmoric::sqlfront {
 
 class EmitterPolicy {
@@ -61,10 +64,34 @@ class EmitterPolicy {
   virtual bool DateRanges() const = 0;
   // Give a grouped outer query without ORDER BY the order of its GROUP BY keys, NULL first.
   virtual bool OrderGroups() const = 0;
+  // Write the day subqueries of an hours statement in one pass.
+  virtual bool OnePass() const = 0;
+  // A condition (written already) on tables that only a LEFT JOIN brings in, marked for the planner as
+  // likely to hold where the database has such a mark; in parentheses otherwise.
+  virtual std::string Likely(const std::string& condition) const = 0;
+  // A join condition that always holds.
+  virtual std::string AlwaysTrue() const = 0;
 };
 
 // The statement (or batch) written for the database. Raises DialectError for what the database cannot be
-// given.
-std::string Emit(const SyntaxTree& tree, const EmitterPolicy& policy);
+// given. onePass, when given, tells whether the statement was written in one pass.
+std::string Emit(const SyntaxTree& tree, const EmitterPolicy& policy, bool* onePass = nullptr);
+
+// Parts of a statement written one by one, each as Emit writes it in its place (no column of the result
+// is named in a part). For writers of another form of the statement, such as its one pass.
+class PartWriter {
+ public:
+  PartWriter(const SyntaxTree& tree, const EmitterPolicy& policy);
+  ~PartWriter();
+  PartWriter(const PartWriter&) = delete;
+  PartWriter& operator=(const PartWriter&) = delete;
+
+  // ranges: date terms in the part become ranges of dates where the policy asks for it.
+  std::string Text(const Node& node, bool ranges = true);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace velmoric::sqlfront

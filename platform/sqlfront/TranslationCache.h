@@ -14,6 +14,13 @@
 // The translation of a statement shape (see StatementShape), kept for the statements of the same shape that
 // follow: translating and parameterizing the report's 20 KB statements costs more than SQLite takes to run
 // them, and a report sends a thousand of them in two or three shapes.
+//
+// The invariant it relies on: a translation depends on the values a shape takes out only through which of
+// them are written alike. Each value becomes a bound parameter by where it stands, not by what it is; and the
+// one pass of the day columns (see sqlfront/DayColumns.h) compares the day subqueries' terms token for
+// token, so that it sees the same terms alike whatever the values, as long as the same ones are written
+// alike. A translation is therefore kept per shape and pattern of values written alike, and learnt with one
+// stand-in per group of such values.
 namespace velmoric::sqlfront {
 
 class TranslationCache {
@@ -37,15 +44,16 @@ class TranslationCache {
   struct Template {
     bool usable = false;
     ParameterizedStatement statement;
-    std::vector<std::size_t> slots;  // for each value of the shape, the index of the parameter it binds
-    ShapeSample sample;              // the statement it was learnt from, when usable
+    std::vector<std::size_t> alike;               // for each value, the first value written as it is
+    std::vector<std::vector<std::size_t>> slots;  // for each value, the indexes of the parameters it binds
+    ShapeSample sample;                           // the statement it was learnt from, when usable
   };
 
   ParameterizedStatement Direct(std::string_view sql) const;
   ParameterizedStatement Reuse(const Template& entry, const std::vector<Token>& values,
                                std::string_view sql) const;
   static ParameterizedStatement Fill(const Template& entry, const std::vector<Token>& values);
-  Template Learn(std::string_view sql, const std::vector<Token>& values,
+  Template Learn(std::string_view sql, const std::vector<Token>& values, std::vector<std::size_t> alike,
                  const ParameterizedStatement& direct) const;
 
   Translation translate_;

@@ -38,6 +38,8 @@ struct DialectOptions {
   std::map<std::string, std::string> schemas;
   // Turn DATEPART comparisons with whole numbers into date ranges; off gives the plain translation.
   bool dateRanges = true;
+  // Sum the day subqueries of an hours statement in one pass (see sqlfront/DayColumns.h).
+  bool onePassDays = false;
 };
 
 // One statement (no batch: see SqlBatch) adapted to SQLite. Raises DialectError when it cannot be translated.

@@ -15,9 +15,9 @@
 #include "sqlfront/TranslationCache.h"
 #include "sqlite/Failures.h"
 #include "sqlite/NumericColumns.h"
-#include "sqlite/OnePassDays.h"
 #include "sqlite/RunStatement.h"
 #include "sqlite/SqlBatch.h"
+#include "sqlite/SqliteSyntax.h"
 #include "sqlite/StatementCache.h"
 #include "sqlite/TextComparand.h"
 
@@ -65,7 +65,6 @@ std::string AdaptedText(const ParameterizedStatement& statement,
 
 // A report runs some 1000 statements of a few shapes; these stay prepared, and their translations kept.
 constexpr std::size_t kCachedStatements = 32;
-constexpr std::size_t kCachedShapes = 16;
 
 const std::vector<std::string>& StandardPrefixes() {
   static const std::vector<std::string> prefixes = {"c", "t", "ty", "y"};
@@ -154,6 +153,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
                          "Cannot prepare the database \"" + path + "\": " + reason);
   }
   dialect_.dateRanges = options.dateRanges;
+  dialect_.onePassDays = options.onePassDays;
   dialect_.schemas = {{"main", "main"}, {"temp", "temp"}};
   for (const std::string& prefix : StandardPrefixes()) dialect_.schemas[prefix] = "main";
   try {
@@ -162,9 +162,15 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     sqlite3_close(db_);
     throw;
   }
-  translations_ = std::make_unique<sqlfront::TranslationCache>(Translator(dialect_), kCachedShapes);
+  translations_ = std::make_unique<sqlfront::TranslationCache>(
+      [this](std::string_view sql) {
+        bool onePass = false;
+        std::string text = EmitForSqlite(sql, dialect_, &onePass);
+        if (onePass) onePassTexts_.Insert(sqlfront::ParameterizeLiterals(text).sql, true);
+        return text;
+      },
+      kCachedShapes);
   statements_ = std::make_unique<StatementCache>(db_, kCachedStatements);
-  if (options.onePassDays) onePass_ = std::make_unique<OnePassDays>();
 }
 
 SqliteDatabase::~SqliteDatabase() {
@@ -274,8 +280,8 @@ void SqliteDatabase::StreamComponent(const std::string& sql, resultset::RowSink&
   } catch (const std::runtime_error&) {
     RaiseAsDatabaseError();
   }
-  if (onePass_) statement = onePass_->Rewrite(std::move(statement));
-  // The log shows the text as SQLite gets it: after the one pass.
+  if (onePassTexts_.Find(statement.sql)) ++onePassRuns_;
+  // The log shows the text as SQLite gets it, in one pass where the translation wrote it so.
   if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
   RunStatement(db_, Prepared(statement.sql), statement.values, batch.variables, sink);
 }
@@ -294,10 +300,6 @@ sqlite3_stmt* SqliteDatabase::Prepared(const std::string& sqliteSql) {
   if (!prepared) throw StatementError(failure);
   if (readOnly_ && !sqlite3_stmt_readonly(prepared)) throw StatementError(writeRefusal_);
   return prepared;
-}
-
-std::size_t SqliteDatabase::OnePassRuns() const {
-  return onePass_ ? onePass_->Rewrites() : 0;
 }
 
 resultset::ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {

@@ -11,6 +11,7 @@
 
 #include "resultset/ResultSetStore.h"
 #include "runtime/Error.h"
+#include "sqlfront/BoundedCache.h"
 #include "sqlite/Dialect.h"
 
 struct sqlite3;
@@ -25,7 +26,6 @@ class TranslationCache;
 namespace velmoric::sqlite {
 
 class NumericColumns;
-class OnePassDays;
 class StatementCache;
 
 struct DatabaseOptions {
@@ -46,8 +46,8 @@ struct DatabaseOptions {
   // Read-only: the reason a statement that would write (sqlite3_stmt_readonly says it is not read-only:
   // VACUUM INTO, a change, a pragma that writes) is refused with, before it runs.
   std::string writeRefusal = "The statement would write, and the database is open read-only.";
-  // Evaluate the 31 day subqueries of an hours statement in one pass (see OnePassDays); off runs each
-  // statement as it is translated (the same results, slower), for comparisons and diagnosis.
+  // Evaluate the 31 day subqueries of an hours statement in one pass (see sqlfront/DayColumns.h); off runs
+  // each statement as it is translated (the same results, slower), for comparisons and diagnosis.
   bool onePassDays = true;
 };
 
@@ -100,12 +100,15 @@ class SqliteDatabase : public resultset::ResultSetStore {
   // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
   // runtime::Error with SQLite's message.
   void ExecScript(const std::string& sqliteSql);
-  // How many statements ran in one pass (see OnePassDays), for tests and diagnosis.
-  std::size_t OnePassRuns() const;
+  // How many statements ran in one pass (see sqlfront/DayColumns.h), for tests and diagnosis.
+  std::size_t OnePassRuns() const { return onePassRuns_; }
   // The connection, for loading data in bulk with prepared statements.
   sqlite3* Handle() const { return db_; }
 
  private:
+  // The statement shapes whose translations are kept (and known to run in one pass).
+  static constexpr std::size_t kCachedShapes = 16;
+
   void StreamComponent(const std::string& sql, resultset::RowSink& sink) override;
   void StreamNative(const std::string& sqliteSql, resultset::RowSink& sink) override;
   std::string ResolveNames(const std::string& sql) const override;
@@ -125,7 +128,9 @@ class SqliteDatabase : public resultset::ResultSetStore {
   DialectOptions dialect_;
   std::unique_ptr<sqlfront::TranslationCache> translations_;
   std::unique_ptr<StatementCache> statements_;
-  std::unique_ptr<OnePassDays> onePass_;     // nothing when off
+  // The SQLite texts (with ?k parameters) that the translation wrote in one pass, as many as it keeps shapes.
+  sqlfront::BoundedCache<std::string, bool> onePassTexts_{kCachedShapes};
+  std::size_t onePassRuns_ = 0;
   std::unique_ptr<NumericColumns> numeric_;  // from the snapshot on
   bool readOnly_ = false;
   std::string writeRefusal_;

@@ -89,6 +89,12 @@ class SqlitePolicy : public sqlfront::EmitterPolicy {
   std::string NullsOrder(bool) const override { return {}; }  // SQLite sorts NULL first, as SQL Server
   bool DateRanges() const override { return options_.dateRanges; }
   bool OrderGroups() const override { return false; }
+  bool OnePass() const override { return options_.onePassDays; }
+  // A term on a LEFT JOIN's table (the activity type's "at.Statistic = 2") tells SQLite's planner nothing of
+  // how many rows it keeps; taking it for a sharp filter, the planner would start from that small table and
+  // read the month's hours once per row of it. likely() gives its argument unchanged.
+  std::string Likely(const std::string& condition) const override { return "likely(" + condition + ")"; }
+  std::string AlwaysTrue() const override { return "1"; }
 
  private:
   const DialectOptions& options_;
@@ -96,9 +102,9 @@ class SqlitePolicy : public sqlfront::EmitterPolicy {
 
 }  // namespace
 
-std::string EmitForSqlite(std::string_view sql, const DialectOptions& options) {
+std::string EmitForSqlite(std::string_view sql, const DialectOptions& options, bool* onePass) {
   const sqlfront::SyntaxTree tree = sqlfront::Parse(sql);
-  return sqlfront::Emit(tree, SqlitePolicy(options));
+  return sqlfront::Emit(tree, SqlitePolicy(options), onePass);
 }
 
 }  // namespace velmoric::sqlite

@@ -10,6 +10,7 @@
 namespace velmoric::sqlite {
 
 // One statement (no batch: see SqlBatch) for SQLite. Raises DialectError for what SQLite cannot be given.
-std::string EmitForSqlite(std::string_view sql, const DialectOptions& options);
+// onePass, when given, tells whether the statement was written in one pass.
+std::string EmitForSqlite(std::string_view sql, const DialectOptions& options, bool* onePass = nullptr);
 
 }  // namespace velmoric::sqlite

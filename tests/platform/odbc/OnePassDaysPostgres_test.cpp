@@ -175,7 +175,10 @@ TEST_F(OnePassDaysPostgres, TheAdaptedLogShowsTheStatementAsItRan) {
     EXPECT_NE(log[i].find(") AS \"o\" LEFT JOIN (SELECT "), std::string::npos) << log[i];
     EXPECT_NE(log[i].find(" FILTER (WHERE "), std::string::npos) << log[i];
     EXPECT_NE(log[i].find(" ORDER BY \"o\".\"s0\" ASC NULLS FIRST"), std::string::npos) << log[i];
-    EXPECT_NE(log[i].find(" >= LEAST(DATE '2024-03-01', "), std::string::npos) << log[i];
+    // The grouped scan reads the month's hours only: its common terms hold the month's range.
+    EXPECT_NE(log[i].find("tm1.Date >= DATE '2024-03-01' AND tm1.Date < DATE '2024-04-01')) GROUP BY "),
+              std::string::npos)
+        << log[i];
     EXPECT_EQ(log[i + 1].rfind("EXECUTE ", 0), 0u) << log[i + 1];
   }
 }

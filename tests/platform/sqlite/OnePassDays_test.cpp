@@ -4,7 +4,7 @@
 // hold NULLs where a column allows them, type-5 transactions, orders 0 and NULL, customers 0 and NULL, days
 // without hours, leap days, impossible days and dates with a time of day.
 
-#include "sqlite/OnePassDays.h"
+#include "sqlite/SqliteDatabase.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -147,8 +147,12 @@ TEST_F(OnePassDaysTest, StatementsNearTheShape) {
        "SELECT tm.ActivitiesRef AS A" + day("(tm1.ActivitiesRef = tm.ActivitiesRef OR 1 = 0)", 1) +
            day("(tm1.ActivitiesRef = tm.ActivitiesRef OR 1 = 0)", 2) + outer,
        false},
-      {"an ordered outer query",
+      {"an outer query ordered by position",
        "SELECT tm.ActivitiesRef AS A" + day(same, 1) + day(same, 2) + outer + " ORDER BY 1 DESC", false},
+      {"an outer query ordered by its own values",
+       "SELECT tm.ActivitiesRef AS A, MIN(tm.Amount) AS M" + day(same, 1) + day(same, 2) + outer +
+           " ORDER BY MIN(tm.Amount) DESC, tm.ActivitiesRef",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -183,10 +187,8 @@ TEST_F(OnePassDaysTest, DataSetsHoldWhatTheComparisonNeeds) {
 // The tables SQLite's planner reads first in the one-pass form of a statement: for the outer query and for
 // the day sums, the first table of each (its SCAN or SEARCH line).
 std::vector<std::string> LeadingTables(SqliteDatabase& db, const std::string& sql) {
-  OnePassDays onePass;
-  const sqlfront::ParameterizedStatement statement =
-      onePass.Rewrite(sqlfront::ParameterizeLiterals(db.Translate(sql)));
-  EXPECT_EQ(onePass.Rewrites(), 1u);
+  const sqlfront::ParameterizedStatement statement = sqlfront::ParameterizeLiterals(db.Translate(sql));
+  EXPECT_NE(statement.sql.find(" FILTER (WHERE "), std::string::npos) << statement.sql;
   sqlite3_stmt* explain = nullptr;
   EXPECT_EQ(
       sqlite3_prepare_v2(db.Handle(), ("EXPLAIN QUERY PLAN " + statement.sql).c_str(), -1, &explain, nullptr),

@@ -15,8 +15,9 @@ using sqlfront::ParameterizeLiterals;
 using sqlfront::TranslationCache;
 namespace {
 
-DialectOptions Options() {
+DialectOptions Options(bool onePassDays = false) {
   DialectOptions options;
+  options.onePassDays = onePassDays;
   options.schemas = {{"c", "main"}, {"t", "main"}, {"ty", "ty"}, {"y", "main"}, {"main", "main"}};
   return options;
 }
@@ -58,18 +59,35 @@ std::string DayStatement(const std::string& employee, int day, const std::string
          name + " WHERE tm.tl_EmployeeRef = " + employee + "\r\nGROUP BY tm.ActivitiesRef";
 }
 
+// Two day columns, for the employees given; the one pass writes a day's employee term with the common
+// terms where both are written alike, and with the day's own terms where they are not.
+std::string TwoDays(const std::string& first, const std::string& second) {
+  auto day = [](const std::string& employee, int d) {
+    return ", (SELECT ISNULL(SUM(tm1.Amount),0) FROM ty..TransMain AS tm1 WHERE tm1.ActivitiesRef = "
+           "tm.ActivitiesRef AND tm1.tl_EmployeeRef = " +
+           employee +
+           " AND DATEPART(YEAR, tm1.Date) = 2024 AND DATEPART(MONTH, tm1.Date) = 3 AND "
+           "DATEPART(DAY, tm1.Date) = " +
+           std::to_string(d) + ") AS Day" + std::to_string(d);
+  };
+  return "SELECT tm.ActivitiesRef AS A" + day(first, 1) + day(second, 2) +
+         " FROM ty..TransMain AS tm WHERE tm.tl_EmployeeRef = " + first + " GROUP BY tm.ActivitiesRef";
+}
+
 struct Case {
   const char* name;
   std::vector<std::string> statements;  // sent one after another to one cache
   std::size_t reuses;                   // how many of them come from a kept translation
+  bool onePass = false;                 // with the one pass of day columns
 };
 
 class TranslationCacheTest : public testing::TestWithParam<Case> {};
 
 TEST_P(TranslationCacheTest, GivesWhatEachStatementGivesOnItsOwn) {
-  TranslationCache cache(Translator(Options()), 4);
+  const DialectOptions options = Options(GetParam().onePass);
+  TranslationCache cache(Translator(options), 4);
   for (const std::string& sql : GetParam().statements) {
-    const Outcome alone = OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(sql, Options())); });
+    const Outcome alone = OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(sql, options)); });
     EXPECT_EQ(OutcomeOf([&] { return cache.Translate(sql); }), alone) << sql;
   }
   EXPECT_EQ(cache.Reuses(), GetParam().reuses);
@@ -84,9 +102,10 @@ const Case kCases[] = {
     {"StringsWithApostrophes",
      {DayStatement("101", 1, "'Kari'"), DayStatement("102", 1, "'O''Neil'"), DayStatement("103", 1, "''")},
      2},
+    // Values written alike and values that differ make two patterns: each is learnt once.
     {"SameValueTwice",
      {"SELECT a AS a FROM t WHERE b = 5 AND c = 5", "SELECT a AS a FROM t WHERE b = 6 AND c = 7",
-      "SELECT a AS a FROM t WHERE b = 7 AND c = 6"},
+      "SELECT a AS a FROM t WHERE b = 7 AND c = 6", "SELECT a AS a FROM t WHERE b = 8 AND c = 8"},
      2},
     {"ValueInAColumnWithoutAlias",
      {"SELECT (SELECT SUM(x) FROM t WHERE t.e = 5) FROM u WHERE u.s = 2",
@@ -107,6 +126,11 @@ const Case kCases[] = {
       "SELECT a AS a FROM t WHERE b = 900000000000000000 AND c = 900000000000000001",
       "SELECT a AS a FROM t WHERE b = 1 AND c = 2"},
      1},
+    // A value that is its own stand-in, beside a literal the shape keeps that looks like it.
+    {"AValueThatIsItsOwnStandIn",
+     {"SELECT a AS a FROM t WHERE ISNULL(a, 0) = 900000000000000000 AND b = 900000000000000000",
+      "SELECT a AS a FROM t WHERE ISNULL(a, 0) = 900000000000000000 AND b = 3"},
+     1},
     {"ValuesAfterAVariable",
      {"SELECT a AS a FROM t WHERE b = 1 AND c = @v AND d = 2",
       "SELECT a AS a FROM t WHERE b = 3 AND c = @v AND d = 4",
@@ -124,6 +148,15 @@ const Case kCases[] = {
       "SELECT a AS a FROM x WHERE b = 1", "SELECT a AS a FROM t WHERE b = 2",
       "SELECT a AS a FROM x WHERE b = 3"},
      1},
+    {"OnePassEmployeesOneAfterAnother",
+     {TwoDays("101", "101"), TwoDays("102", "102"), TwoDays("7", "7")},
+     2,
+     true},
+    {"OnePassValuesWrittenAlikeOrNot",
+     {TwoDays("101", "101"), TwoDays("101", "102"), TwoDays("103", "104"), TwoDays("105", "105"),
+      TwoDays("5", "05")},
+     3,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TranslationCacheTest, testing::ValuesIn(kCases),
@@ -136,21 +169,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, TranslationCacheTest, testing::ValuesIn(kCases),
 // own: a dialect rule that looked at a compared value would make a kept translation wrong for the next
 // statement.
 TEST(TranslationCacheInvariant, OtherComparedValuesGiveTheDirectTranslation) {
-  std::vector<std::string> statements;
-  for (const dialect_cases::Case& c : dialect_cases::kCases) statements.emplace_back(c.sql);
-  for (const dialect_cases::Refusal& r : dialect_cases::kRefusals) statements.emplace_back(r.sql);
-  for (const Case& c : kCases) statements.insert(statements.end(), c.statements.begin(), c.statements.end());
+  std::vector<std::pair<std::string, bool>> statements;  // with the one pass or without
+  for (const dialect_cases::Case& c : dialect_cases::kCases) statements.emplace_back(c.sql, false);
+  for (const dialect_cases::Refusal& r : dialect_cases::kRefusals) statements.emplace_back(r.sql, false);
+  for (const Case& c : kCases) {
+    for (const std::string& sql : c.statements) statements.emplace_back(sql, c.onePass);
+  }
 
   std::size_t reuses = 0;
-  for (const std::string& sql : statements) {
+  for (const auto& [sql, onePass] : statements) {
+    const DialectOptions options = Options(onePass);
     const std::vector<std::string> others = OtherValues(sql);
     for (const std::string& other : others) {
       for (const auto& order :
            {std::vector<std::string>{sql, other, sql}, std::vector<std::string>{other, sql}}) {
-        TranslationCache cache(Translator(Options()), 4);
+        TranslationCache cache(Translator(options), 4);
         for (const std::string& text : order) {
           const Outcome alone =
-              OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(text, Options())); });
+              OutcomeOf([&] { return ParameterizeLiterals(TranslateStatement(text, options)); });
           EXPECT_EQ(OutcomeOf([&] { return cache.Translate(text); }), alone)
               << text << "\nafter " << order[0];
         }
