@@ -13,7 +13,7 @@
 #include "sqlfront/LiteralParameters.h"
 #include "sqlfront/TranslationCache.h"
 #include "sqlite/Dialect.h"
-#include "sqlite/SqlBatch.h"
+#include "sqlfront/SqlBatch.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "postgres/PostgresSyntax.h"
 #include "postgres/PostgresText.h"
-#include "sqlite/SqlBatch.h"
+#include "sqlfront/SqlBatch.h"
 
 namespace velmoric::postgres {
 namespace {
@@ -74,7 +74,7 @@ std::string TranslateForPostgres(std::string_view sql, const PostgresOptions& op
 
 PostgresStatement TranslateBatchForPostgres(std::string_view sql, const PostgresOptions& options) {
   CheckText(sql);
-  const sqlite::SqlBatch batch = sqlite::SplitBatch(sql);
+  const sqlfront::SqlBatch batch = sqlfront::SplitBatch(sql);
   PostgresStatement statement;
   statement.sql = BindVariables(Translated(batch.statement, options, &statement.onePass), batch.variables,
                                 statement.parameters);

@@ -11,12 +11,12 @@
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
 #include "sqlfront/LiteralParameters.h"
+#include "sqlfront/SqlBatch.h"
 #include "sqlfront/SqlTokens.h"
 #include "sqlfront/TranslationCache.h"
 #include "sqlite/Failures.h"
 #include "sqlite/NumericColumns.h"
 #include "sqlite/RunStatement.h"
-#include "sqlite/SqlBatch.h"
 #include "sqlite/SqliteSyntax.h"
 #include "sqlite/StatementCache.h"
 #include "sqlite/TextComparand.h"
@@ -29,6 +29,8 @@ using sqlfront::LowerAscii;
 using sqlfront::ParameterizedStatement;
 using sqlfront::QuoteName;
 using sqlfront::QuoteString;
+using sqlfront::SplitBatch;
+using sqlfront::SqlBatch;
 namespace {
 
 // A bound value as SQL would write it, for the adapted-statement log.

@@ -14,8 +14,7 @@ import pathlib
 import re
 import sys
 
-# The libraries of each folder. velmoric_sqltext, the SQL text reading shared with the PostgreSQL adaptation
-# (the batches and the day columns' one pass), is built from files of platform/sqlite.
+# The libraries of each folder.
 FOLDER_LIBRARIES = {
     "src/runtime": {"velmoric_runtime"},
     "src/host": {"velmoric_host"},
@@ -26,7 +25,7 @@ FOLDER_LIBRARIES = {
     "platform/resultset": {"velmoric_resultset"},
     "platform/sqlfront": {"velmoric_sqlfront"},
     "platform/process": {"velmoric_process"},
-    "platform/sqlite": {"velmoric_sqlite", "velmoric_sqltext"},
+    "platform/sqlite": {"velmoric_sqlite"},
     "platform/postgres": {"velmoric_postgres"},
     "platform/odbc": {"velmoric_odbc"},
     "platform/workbook": {"velmoric_workbook"},
@@ -41,7 +40,7 @@ FOLDER_LIBRARIES = {
 ALIASES = {"velmoric_core": {"velmoric_report", "velmoric_db"}}
 
 CORE = {"velmoric_runtime", "velmoric_host", "velmoric_util", "velmoric_data", "velmoric_report", "velmoric_db"}
-PLATFORM = {"velmoric_process", "velmoric_resultset", "velmoric_sqlfront", "velmoric_sqlite", "velmoric_sqltext", "velmoric_postgres", "velmoric_odbc",
+PLATFORM = {"velmoric_process", "velmoric_resultset", "velmoric_sqlfront", "velmoric_sqlite", "velmoric_postgres", "velmoric_odbc",
             "velmoric_workbook", "velmoric_pdf", "velmoric_console"}
 
 # The rules: library -> the libraries (of the project or of the system) it may link. A folder may include its
@@ -56,14 +55,12 @@ MAY_LINK = {
     "velmoric_db": {"velmoric_runtime", "velmoric_host", "velmoric_util"},
     "velmoric_resultset": {"velmoric_runtime", "velmoric_host"},
     "velmoric_sqlfront": {"velmoric_runtime", "velmoric_host", "velmoric_resultset"},
-    "velmoric_sqltext": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqlfront"},
-    "velmoric_sqlite": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
-                        "velmoric_sqlfront", "SQLite::SQLite3"},
-    "velmoric_postgres": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
-                          "velmoric_sqlfront"},
-    # Never velmoric_sqlite: what both databases share lives in velmoric_sqlfront and velmoric_sqltext.
-    "velmoric_odbc": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqltext",
-                      "velmoric_sqlfront", "velmoric_postgres", "PkgConfig::ODBC"},
+    "velmoric_sqlite": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqlfront",
+                        "SQLite::SQLite3"},
+    "velmoric_postgres": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqlfront"},
+    # Never velmoric_sqlite: what both databases share lives in velmoric_sqlfront.
+    "velmoric_odbc": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqlfront",
+                      "velmoric_postgres", "PkgConfig::ODBC"},
     "velmoric_process": {"velmoric_runtime", "velmoric_host"},
     "velmoric_workbook": {"velmoric_runtime", "velmoric_host", "velmoric_process", "PkgConfig::XLSXWRITER", "dl"},
     "velmoric_pdf": {"velmoric_runtime", "velmoric_host", "velmoric_workbook", "velmoric_process",

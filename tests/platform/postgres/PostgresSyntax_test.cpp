@@ -10,7 +10,7 @@
 #include <map>
 
 #include "platform/sqlfront/Corpus.h"
-#include "sqlite/SqlBatch.h"
+#include "sqlfront/SqlBatch.h"
 
 namespace velmoric::postgres {
 namespace {
@@ -34,7 +34,7 @@ TEST(PostgresSyntax, WritesTheComponentsStatementsAsRecorded) {
   std::string record;
   int compared = 0;
   for (const auto& [name, sql] : testing_support::ComponentStatements(data / "../..")) {
-    const std::string statement = sqlite::SplitBatch(sql).statement;
+    const std::string statement = sqlfront::SplitBatch(sql).statement;
     for (bool ranges : {true, false}) {
       PostgresOptions options = OptionsForSchema("velmoric");
       options.dateRanges = ranges;

@@ -11,7 +11,7 @@
 
 #include "platform/sqlfront/Corpus.h"
 #include "platform/sqlite/DialectCases.h"
-#include "sqlite/SqlBatch.h"
+#include "sqlfront/SqlBatch.h"
 
 namespace velmoric::sqlite {
 namespace {
@@ -35,7 +35,7 @@ TEST(SqliteSyntax, WritesTheComponentsStatementsAsRecorded) {
   std::string record;
   int compared = 0;
   for (const auto& [name, sql] : testing_support::ComponentStatements(data / "../..")) {
-    const std::string statement = SplitBatch(sql).statement;
+    const std::string statement = sqlfront::SplitBatch(sql).statement;
     for (bool ranges : {true, false}) {
       const std::string key = name + (ranges ? "/ranges" : "/plain");
       const std::string digest = Digest(EmitForSqlite(statement, dialect_cases::Options(ranges)));

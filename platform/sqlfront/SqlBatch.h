@@ -10,7 +10,7 @@
 // declared and given literal values, then one query that reads them:
 //   DECLARE @From numeric;DECLARE @To numeric; SELECT @From = 1000; SELECT @To = 2000; select ... @From ...
 // The variables become bound parameters of the query, so their values never become SQL.
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 struct SqlBatch {
   std::string statement;  // the one statement that gives the result, SQL Server text
@@ -23,4 +23,4 @@ struct SqlBatch {
 // type as SQL Server converts it. Exactly one other statement must remain. Raises DialectError otherwise.
 SqlBatch SplitBatch(std::string_view sql);
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

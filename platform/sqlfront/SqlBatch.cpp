@@ -1,4 +1,4 @@
-#include "sqlite/SqlBatch.h"
+#include "sqlfront/SqlBatch.h"
 
 #include <charconv>
 #include <cmath>
@@ -7,19 +7,9 @@
 
 #include "sqlfront/SqlTokens.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 using resultset::SqlValue;
-using sqlfront::DialectError;
-using sqlfront::IsSignificant;
-using sqlfront::IsSymbol;
-using sqlfront::IsWord;
-using sqlfront::LowerAscii;
-using sqlfront::StringValue;
-using sqlfront::Token;
-using sqlfront::Tokenize;
-using sqlfront::TokenKind;
-using sqlfront::UpperAscii;
 namespace {
 
 struct DeclaredType {
@@ -271,4 +261,4 @@ SqlBatch SplitBatch(std::string_view sql) {
   return BatchReader().Read(sql);
 }
 
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront

@@ -1,13 +1,12 @@
-#include "sqlite/SqlBatch.h"
+#include "sqlfront/SqlBatch.h"
 
 #include <gtest/gtest.h>
 
 #include "sqlfront/SqlTokens.h"
 
-namespace velmoric::sqlite {
+namespace velmoric::sqlfront {
 
 using resultset::SqlValue;
-using sqlfront::DialectError;
 namespace {
 
 TEST(SqlBatchTest, ProjectReportBatchGivesItsQueryAndTwoNumbers) {
@@ -110,4 +109,4 @@ TEST(SqlBatchTest, RefusesAnythingButLiteralValuesAndOneStatement) {
 }
 
 }  // namespace
-}  // namespace velmoric::sqlite
+}  // namespace velmoric::sqlfront
