@@ -12,9 +12,11 @@ namespace {
 
 constexpr int32_t kApplicationError = 1004;
 
+// The printed sheet with every row it has sealed taken back.
 const workbook::Worksheet& PrintedSheet(const workbook::Workbook& book) {
   const auto sheet = book.ActiveSheet();
   if (!sheet) runtime::Raise(kApplicationError, "The workbook has no sheet");
+  sheet->Unseal();
   return *sheet;
 }
 

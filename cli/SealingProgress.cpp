@@ -1,0 +1,42 @@
+#include "cli/SealingProgress.h"
+
+#include "runtime/Error.h"
+
+namespace velmoric::cli {
+
+SealingProgress::SealingProgress(std::shared_ptr<host::IProgressSink> next,
+                                 std::shared_ptr<workbook::Application> excel,
+                                 workbook::StreamOptions options)
+    : next_(std::move(next)), excel_(std::move(excel)), options_(options) {}
+
+void SealingProgress::setInformation(const std::string& text) {
+  next_->setInformation(text);
+}
+
+void SealingProgress::setProgress(const runtime::Variant& value) {
+  next_->setProgress(value);
+  Seal();
+}
+
+// The active sheet streams from the first call that finds one; a sheet made active later is not sealed. A
+// failure stops the sealing and is kept for the save: the report's own steps never see it.
+void SealingProgress::Seal() {
+  if (failure_) return;
+  try {
+    const std::shared_ptr<workbook::Worksheet> sheet = excel_->ActiveWorksheet();
+    if (!sheet) return;
+    if (streamed_ == nullptr && sheet->Sink() == nullptr) {
+      sheet->StreamTo(std::make_shared<workbook::XlsxStream>(excel_->ActiveWorkbook(), options_));
+      streamed_ = sheet.get();
+    }
+    if (sheet.get() == streamed_) sheet->SealRowsAboveWriting();
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
+}
+
+void SealingProgress::RaiseFailure() const {
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+}  // namespace velmoric::cli
