@@ -296,10 +296,12 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   auto excel = std::make_shared<workbook::Application>();
   MainClass report;
   report.us = MakeUser(request, database, component);
-  // A workbook streams while the report runs; a PDF is drawn from the whole sheet at the end.
-  std::shared_ptr<SealingProgress> sealing;
-  if (format == OutputFormat::Xlsx) sealing = std::make_shared<SealingProgress>(progress, excel);
-  report.SetMother = sealing ? std::static_pointer_cast<host::IProgressSink>(sealing) : progress;
+  // The finished rows leave memory while the report runs: a workbook streams them to its file, a PDF is drawn
+  // from them at the end.
+  const auto sealing = std::make_shared<SealingProgress>(
+      progress, excel,
+      format == OutputFormat::Xlsx ? std::optional(workbook::StreamOptions{}) : std::nullopt);
+  report.SetMother = sealing;
   report.setExcelObj(excel);
   const auto start = std::chrono::steady_clock::now();
   const bool written = report.OpenRs(params);
@@ -312,7 +314,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     EnsureTrailWorkbook(*excel, report.m_error);
     PrintFailure(console, report.m_error);
   }
-  if (sealing) sealing->RaiseFailure();
+  sealing->RaiseFailure();
   const workbook::PrintSetup print = PrintSetupOf(*excel, params, MakeUser(request, database, database));
   const Saving saving{*excel->ActiveWorkbook(), format, print};
   std::string savedAs = request.output;

@@ -6,8 +6,8 @@ namespace velmoric::cli {
 
 SealingProgress::SealingProgress(std::shared_ptr<host::IProgressSink> next,
                                  std::shared_ptr<workbook::Application> excel,
-                                 workbook::StreamOptions options)
-    : next_(std::move(next)), excel_(std::move(excel)), options_(options) {}
+                                 std::optional<workbook::StreamOptions> xlsx)
+    : next_(std::move(next)), excel_(std::move(excel)), xlsx_(xlsx) {}
 
 void SealingProgress::setInformation(const std::string& text) {
   next_->setInformation(text);
@@ -18,7 +18,7 @@ void SealingProgress::setProgress(const runtime::Variant& value) {
   Seal();
 }
 
-// The active sheet streams from the first call that finds one; a sheet made active later is not sealed. A
+// The active sheet seals from the first call that finds one; a sheet made active later is not sealed. A
 // failure stops the sealing and is kept for the save: the report's own steps never see it.
 void SealingProgress::Seal() {
   if (failure_) return;
@@ -26,7 +26,7 @@ void SealingProgress::Seal() {
     const std::shared_ptr<workbook::Worksheet> sheet = excel_->ActiveWorksheet();
     if (!sheet) return;
     if (streamed_ == nullptr && sheet->Sink() == nullptr) {
-      sheet->StreamTo(std::make_shared<workbook::XlsxStream>(excel_->ActiveWorkbook(), options_));
+      if (xlsx_) sheet->StreamTo(std::make_shared<workbook::XlsxStream>(excel_->ActiveWorkbook(), *xlsx_));
       streamed_ = sheet.get();
     }
     if (sheet.get() == streamed_) sheet->SealRowsAboveWriting();

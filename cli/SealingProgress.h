@@ -2,22 +2,24 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "host/HostServices.h"
 #include "workbook/MemoryWorkbook.h"
 #include "workbook/XlsxStream.h"
 
-// The report's progress as the command line takes it, with the workbook streamed on the side: at each
-// progress call the report's sheet seals the rows above those written since the call before (per employee,
-// the previous block once the next one is written), and they go to the .xlsx on a writer thread while the
-// report goes on. The report's calls, their order and their thread stay as they are.
+// The report's progress as the command line takes it, with the sheet's finished rows sealed on the side: at
+// each progress call the report's sheet seals the rows above those written since the call before (per
+// employee, the previous block once the next one is written). They go to the sheet's row store, and with
+// xlsx options to the .xlsx on a writer thread while the report goes on (a PDF is drawn from the store at the
+// save). The report's calls, their order and their thread stay as they are.
 namespace velmoric::cli {
 
 class SealingProgress final : public host::IProgressSink {
  public:
   SealingProgress(std::shared_ptr<host::IProgressSink> next, std::shared_ptr<workbook::Application> excel,
-                  workbook::StreamOptions options = {});
+                  std::optional<workbook::StreamOptions> xlsx);
 
   void setInformation(const std::string& text) override;
   void setProgress(const runtime::Variant& value) override;
@@ -30,7 +32,7 @@ class SealingProgress final : public host::IProgressSink {
 
   std::shared_ptr<host::IProgressSink> next_;
   std::shared_ptr<workbook::Application> excel_;
-  workbook::StreamOptions options_;
+  std::optional<workbook::StreamOptions> xlsx_;
   const workbook::Worksheet* streamed_ = nullptr;  // the sheet that streams, once one does
   std::exception_ptr failure_;
 };

@@ -13,16 +13,6 @@ using runtime::Variant;
 
 namespace {
 
-// A sink that only keeps the rows.
-class KeptRows final : public RowSink {
- public:
-  void Take(SealedBatch batch) override { store_.Append(batch); }
-  RowStore& Finished() override { return store_; }
-
- private:
-  RowStore store_;
-};
-
 std::vector<Area> ReadsOf(const Variant& value) {
   const std::optional<FormulaNode> tree = ParseFormula(value.AsString());
   return tree ? References(*tree) : std::vector<Area>{};
@@ -193,7 +183,7 @@ void Worksheet::SealRowsBefore(int32_t row) {
   if (s.touchedLate || std::any_of(s.merged.begin(), s.merged.end(), SpansRows)) return;
   row = SafeSealPoint(s.values, std::min(row, kMaxRows + 1));
   if (row <= s.sealedBefore) return;
-  if (!s.sink) s.sink = std::make_shared<KeptRows>();
+  if (!s.sink) s.sink = std::make_shared<StoredRows>();
   SealedBatch batch = BatchBuilder(s, row).Build(*this);
   for (const SealedRow& sealed : batch.rows) {
     for (const SealedCell& cell : sealed.cells) {

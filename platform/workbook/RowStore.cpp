@@ -74,10 +74,12 @@ void PutResult(std::string& out, const FormulaResult& result) {
   PutText(out, result.error);
 }
 
+}  // namespace
+
 // Reads the file from its start through a buffer of its own, so that it never moves the writer's place.
-class Reader {
+class RowStore::Rows::Bytes {
  public:
-  explicit Reader(int fd) : fd_(fd) {}
+  explicit Bytes(int fd) : fd_(fd) {}
 
   bool AtEnd() { return !Fill(1); }
 
@@ -158,8 +160,6 @@ class Reader {
   std::size_t end_ = 0;
 };
 
-}  // namespace
-
 RowStore::RowStore() : fd_(OpenUnnamed()) {}
 
 RowStore::~RowStore() {
@@ -195,20 +195,31 @@ void RowStore::Flush() {
   pending_.clear();
 }
 
+RowStore::Rows::Rows(RowStore& store) {
+  store.Flush();
+  in_ = std::make_unique<Bytes>(store.fd_);
+}
+
+RowStore::Rows::~Rows() = default;
+
+bool RowStore::Rows::Next(SealedRow& row) {
+  if (in_->AtEnd()) return false;
+  row.row = in_->Get<int32_t>();
+  row.largestFont = in_->Get<double>();
+  row.cells.resize(in_->Get<uint32_t>());
+  for (SealedCell& cell : row.cells) {
+    cell.column = in_->Get<int32_t>();
+    cell.style = in_->Get<int32_t>();
+    cell.value = in_->Value();
+    cell.result = IsFormula(cell.value) ? in_->Result() : FormulaResult{};
+  }
+  return true;
+}
+
 void RowStore::Read(const std::function<bool(const SealedRow& row)>& visit) {
-  Flush();
-  Reader in(fd_);
+  Rows rows(*this);
   SealedRow row;
-  while (!in.AtEnd()) {
-    row.row = in.Get<int32_t>();
-    row.largestFont = in.Get<double>();
-    row.cells.resize(in.Get<uint32_t>());
-    for (SealedCell& cell : row.cells) {
-      cell.column = in.Get<int32_t>();
-      cell.style = in.Get<int32_t>();
-      cell.value = in.Value();
-      cell.result = IsFormula(cell.value) ? in.Result() : FormulaResult{};
-    }
+  while (rows.Next(row)) {
     if (!visit(row)) return;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,22 @@ class RowStore {
 
   // Hands out the kept rows in row order, one at a time.
   void ForEachRow(const std::function<void(const SealedRow& row)>& visit);
+
+  // The kept rows read one at a time from the first, for a reader that asks for them as it goes. The store
+  // must take no more rows while it is read.
+  class Rows {
+   public:
+    explicit Rows(RowStore& store);
+    ~Rows();
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    // The next row into row; false at the end.
+    bool Next(SealedRow& row);
+
+   private:
+    class Bytes;
+    std::unique_ptr<Bytes> in_;
+  };
   // The value of one kept cell; nothing when the store does not hold it. Reads from the first row on until
   // the row is passed.
   std::optional<runtime::Variant> Find(int32_t row, int32_t column);
@@ -44,6 +61,16 @@ class RowStore {
   std::size_t rows_ = 0;
   std::size_t cells_ = 0;
   std::vector<CellStyle> styles_;
+};
+
+// The sink that only keeps the rows: a sheet's own unless it is given another.
+class StoredRows final : public RowSink {
+ public:
+  void Take(SealedBatch batch) override { store_.Append(batch); }
+  RowStore& Finished() override { return store_; }
+
+ private:
+  RowStore store_;
 };
 
 }  // namespace velmoric::workbook
