@@ -75,7 +75,9 @@ void Worksheet::State::SetValue(const Area& area, const Variant& given) {
   if (given.type() == Type::Object) runtime::Raise(runtime::ErrorNumber::TypeMismatch);
   const Variant value = CellValue(given);
   Touch(area);
-  if (IsFormula(value)) TouchReads(value.AsString());
+  const std::optional<std::vector<Area>> reads =
+      IsFormula(value) ? std::optional(ReadsOf(value.AsString())) : std::nullopt;
+  if (reads) TouchReads(*reads);
   const Type type = value.type();
   // The spreadsheet keeps no empty text: writing it (or nothing) empties the cell.
   const bool clears =
@@ -91,6 +93,11 @@ void Worksheet::State::SetValue(const Area& area, const Variant& given) {
         } else {
           clearedLate.erase(cell);
         }
+      }
+      if (reads) {
+        formulaReads.insert_or_assign(cell, *reads);
+      } else if (!formulaReads.empty()) {
+        formulaReads.erase(cell);
       }
       if (clears) {
         if (!pastLast) values.erase(cell);

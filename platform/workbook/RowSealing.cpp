@@ -1,5 +1,6 @@
 // The sealing of a sheet's finished rows (see MemoryWorkbook.h, "Sealed rows").
 #include <algorithm>
+#include <tuple>
 
 #include "workbook/CellStyles.h"
 #include "workbook/Formula.h"
@@ -13,20 +14,12 @@ using runtime::Variant;
 
 namespace {
 
-std::vector<Area> ReadsOf(const Variant& value) {
-  const std::optional<FormulaNode> tree = ParseFormula(value.AsString());
-  return tree ? References(*tree) : std::vector<Area>{};
-}
-
 // The seal point moved up until no formula above it reads a row below it and none below reads one above.
-int32_t SafeSealPoint(const std::map<CellKey, Variant>& values, int32_t row) {
-  std::vector<std::pair<int32_t, std::vector<Area>>> formulas;
-  for (const auto& [cell, value] : values) {
-    if (IsFormula(value)) formulas.emplace_back(cell.first, ReadsOf(value));
-  }
+int32_t SafeSealPoint(const std::map<CellKey, std::vector<Area>>& formulas, int32_t row) {
   for (bool moved = true; moved;) {
     moved = false;
-    for (const auto& [at, reads] : formulas) {
+    for (const auto& [cell, reads] : formulas) {
+      const int32_t at = cell.first;
       for (const Area& read : reads) {
         const int32_t wanted = at < row ? (read.lastRow >= row ? at : row) : std::min(row, read.firstRow);
         if (wanted < row) {
@@ -100,11 +93,15 @@ class BatchBuilder {
     return batch_.rows.back();
   }
 
+  // Neighbouring cells mostly share their style, so the last one found is tried first.
   int32_t StyleOf(const CellStyle* style) {
     if (style == nullptr) return kNoStyle;
-    auto [at, added] = sheet_.styleIndex.try_emplace(*style, static_cast<int32_t>(sheet_.styleIndex.size()));
+    if (last_ != sheet_.styleIndex.end() && last_->first == *style) return last_->second;
+    bool added = false;
+    std::tie(last_, added) =
+        sheet_.styleIndex.try_emplace(*style, static_cast<int32_t>(sheet_.styleIndex.size()));
     if (added) batch_.newStyles.push_back(*style);
-    return at->second;
+    return last_->second;
   }
 
   void Extend(const CellKey& cell) {
@@ -131,15 +128,14 @@ class BatchBuilder {
   Worksheet::State& sheet_;
   const int32_t end_;
   SealedBatch batch_;
+  std::map<CellStyle, int32_t>::const_iterator last_ = sheet_.styleIndex.end();
 };
 
 }  // namespace
 
-void Worksheet::State::TouchReads(const std::string& formula) {
-  if (sealedBefore == 1) return;
-  for (const Area& read : ReadsOf(Variant(formula))) {
-    if (read.firstRow < sealedBefore) touchedLate = true;
-  }
+std::vector<Area> ReadsOf(const std::string& formula) {
+  const std::optional<FormulaNode> tree = ParseFormula(formula);
+  return tree ? References(*tree) : std::vector<Area>{};
 }
 
 Variant Worksheet::State::ValueAt(int32_t row, int32_t column) const {
@@ -181,7 +177,7 @@ void Worksheet::SealRowsAboveWriting() {
 void Worksheet::SealRowsBefore(int32_t row) {
   State& s = *state_;
   if (s.touchedLate || std::any_of(s.merged.begin(), s.merged.end(), SpansRows)) return;
-  row = SafeSealPoint(s.values, std::min(row, kMaxRows + 1));
+  row = SafeSealPoint(s.formulaReads, std::min(row, kMaxRows + 1));
   if (row <= s.sealedBefore) return;
   if (!s.sink) s.sink = std::make_shared<StoredRows>();
   SealedBatch batch = BatchBuilder(s, row).Build(*this);
@@ -195,6 +191,7 @@ void Worksheet::SealRowsBefore(int32_t row) {
   std::erase_if(s.settings, [row](const RangeSetting& setting) { return setting.area.lastRow < row; });
   for (RangeSetting& setting : s.settings) setting.area.firstRow = std::max(setting.area.firstRow, row);
   s.values.erase(s.values.begin(), s.values.lower_bound(CellKey{row, 0}));
+  s.formulaReads.erase(s.formulaReads.begin(), s.formulaReads.lower_bound(CellKey{row, 0}));
   s.sealedBefore = row;
   s.sink->Take(std::move(batch));
 }
@@ -210,8 +207,10 @@ void Worksheet::Unseal() {
     for (const SealedCell& cell : row.cells) {
       const CellKey key{row.row, cell.column};
       if (cell.style != kNoStyle) AppendBaseSettings(base, key, styles[static_cast<std::size_t>(cell.style)]);
-      if (cell.value.type() != Variant::Type::Empty && !s.clearedLate.contains(key))
-        kept.emplace_hint(kept.end(), key, cell.value);
+      if (cell.value.type() == Variant::Type::Empty || s.clearedLate.contains(key)) continue;
+      if (IsFormula(cell.value) && !s.values.contains(key))
+        s.formulaReads.emplace(key, ReadsOf(cell.value.AsString()));
+      kept.emplace_hint(kept.end(), key, cell.value);
     }
   });
   s.values.merge(kept);  // a value written later to the same cell stays

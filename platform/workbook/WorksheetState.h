@@ -34,6 +34,7 @@ struct Worksheet::State {
   SealedSummary summary;
   std::size_t sealedCells = 0;  // sealed cells that hold a value
   std::map<CellStyle, int32_t> styleIndex;
+  std::map<CellKey, std::vector<Area>> formulaReads;  // what each unsealed formula reads
 
   void SetValue(const Area& area, const runtime::Variant& value);
   void Record(const Area& area, Setting setting, runtime::Variant value) {
@@ -50,7 +51,14 @@ struct Worksheet::State {
     if (area.firstRow < sealedBefore) touchedLate = true;
   }
   // A formula written that reads a sealed row.
-  void TouchReads(const std::string& formula);
+  void TouchReads(const std::vector<Area>& reads) {
+    for (const Area& read : reads) {
+      if (read.firstRow < sealedBefore) touchedLate = true;
+    }
+  }
 };
+
+// The cells and ranges a formula reads; none when it is not of the kinds the workbook computes.
+std::vector<Area> ReadsOf(const std::string& formula);
 
 }  // namespace velmoric::workbook
