@@ -49,87 +49,54 @@ void AppendBaseSettings(std::vector<RangeSetting>& out, const CellKey& cell, con
   if (style.borderWeight) out.push_back({at, Setting::BorderWeight, Variant(*style.borderWeight)});
 }
 
-// Builds one seal's batch from the sheet's state: rows first..row-1.
-class BatchBuilder {
- public:
-  BatchBuilder(Worksheet::State& sheet, int32_t row) : sheet_(sheet), end_(row) {}
-
-  SealedBatch Build(const Worksheet& owner) {
-    std::vector<RangeSetting> above;  // the style settings cut to the sealed rows, in the order made
-    for (const RangeSetting& setting : sheet_.settings) {
-      if (setting.area.firstRow >= end_) continue;
-      RangeSetting cut = setting;
-      cut.area.lastRow = std::min(cut.area.lastRow, end_ - 1);
-      Measure(cut);
-      if (IsStyleSetting(cut.setting)) above.push_back(std::move(cut));
+// What a setting cut to the sealed rows adds to their summary: their heights and how far they print.
+void Measure(SealedSummary& summary, const RangeSetting& setting) {
+  if (setting.setting == Setting::Size) {
+    if (summary.largestFont.size() < static_cast<std::size_t>(setting.area.lastRow))
+      summary.largestFont.resize(static_cast<std::size_t>(setting.area.lastRow), 0);
+    for (int32_t row = setting.area.firstRow; row <= setting.area.lastRow; ++row) {
+      double& slot = summary.largestFont[static_cast<std::size_t>(row - 1)];
+      slot = std::max(slot, setting.value.AsDouble());
     }
-    FormulaEvaluator evaluator(owner);
-    auto value = sheet_.values.begin();
-    auto take = [&](const CellKey& cell, const Variant* held, const CellStyle* style) {
-      SealedCell sealed{cell.second, held != nullptr ? *held : Variant(), StyleOf(style), {}};
-      if (held != nullptr && IsFormula(*held)) sealed.result = evaluator.Evaluate(cell.first, cell.second);
-      if (held != nullptr) Extend(cell);
-      RowOf(cell.first).cells.push_back(std::move(sealed));
-    };
-    ForEachCellStyle(above, [&](const CellKey& cell, const CellStyle& style) {
-      for (; value != sheet_.values.end() && value->first < cell; ++value)
-        take(value->first, &value->second, nullptr);
-      const bool held = value != sheet_.values.end() && value->first == cell;
-      take(cell, held ? &value->second : nullptr, &style);
-      if (held) ++value;
-    });
-    for (; value != sheet_.values.end() && value->first.first < end_; ++value)
-      take(value->first, &value->second, nullptr);
-    for (const Area& area : sheet_.merged) {
-      if (area.lastRow < end_) batch_.merges.push_back(area);
-    }
-    for (SealedRow& row : batch_.rows) row.largestFont = sheet_.summary.LargestFont(row.row);
-    return std::move(batch_);
+  } else if (setting.setting == Setting::FillColor || setting.setting == Setting::BorderWeight ||
+             setting.setting == Setting::Merge) {
+    summary.lastRow = std::max(summary.lastRow, setting.area.lastRow);
+    summary.lastColumn = std::max(summary.lastColumn, setting.area.lastColumn);
   }
+}
 
- private:
-  SealedRow& RowOf(int32_t row) {
-    if (batch_.rows.empty() || batch_.rows.back().row != row) batch_.rows.push_back(SealedRow{row, 0, {}});
-    return batch_.rows.back();
+// Takes rows sealedBefore..end-1 out of the sheet as they stand: the cells' nodes move without a copy; the
+// settings within them leave and one that reaches across is cut; the summary learns their heights and extent.
+RawRows CutRows(Worksheet::State& s, int32_t end) {
+  RawRows raw;
+  raw.firstRow = s.sealedBefore;
+  raw.endRow = end;
+  for (const RangeSetting& setting : s.settings) {
+    if (setting.area.firstRow >= end) continue;
+    RangeSetting cut = setting;
+    cut.area.lastRow = std::min(cut.area.lastRow, end - 1);
+    Measure(s.summary, cut);
+    if (IsStyleSetting(cut.setting)) raw.styleSettings.push_back(std::move(cut));
   }
-
-  // Neighbouring cells mostly share their style, so the last one found is tried first.
-  int32_t StyleOf(const CellStyle* style) {
-    if (style == nullptr) return kNoStyle;
-    if (last_ != sheet_.styleIndex.end() && last_->first == *style) return last_->second;
-    bool added = false;
-    std::tie(last_, added) =
-        sheet_.styleIndex.try_emplace(*style, static_cast<int32_t>(sheet_.styleIndex.size()));
-    if (added) batch_.newStyles.push_back(*style);
-    return last_->second;
+  std::erase_if(s.settings, [end](const RangeSetting& setting) { return setting.area.lastRow < end; });
+  for (RangeSetting& setting : s.settings) setting.area.firstRow = std::max(setting.area.firstRow, end);
+  while (!s.values.empty() && s.values.begin()->first.first < end) {
+    const CellKey cell = s.values.begin()->first;
+    s.summary.lastRow = std::max(s.summary.lastRow, cell.first);
+    s.summary.lastColumn = std::max(s.summary.lastColumn, cell.second);
+    raw.values.insert(raw.values.end(), s.values.extract(s.values.begin()));
   }
-
-  void Extend(const CellKey& cell) {
-    sheet_.summary.lastRow = std::max(sheet_.summary.lastRow, cell.first);
-    sheet_.summary.lastColumn = std::max(sheet_.summary.lastColumn, cell.second);
+  s.sealedCells += raw.values.size();
+  s.formulaReads.erase(s.formulaReads.begin(), s.formulaReads.lower_bound(CellKey{end, 0}));
+  for (const Area& area : s.merged) {
+    if (area.lastRow < end) raw.merges.push_back(area);
   }
-
-  // What a setting within the sealed rows adds to their heights and to how far they print.
-  void Measure(const RangeSetting& setting) {
-    SealedSummary& summary = sheet_.summary;
-    if (setting.setting == Setting::Size) {
-      if (summary.largestFont.size() < static_cast<std::size_t>(end_ - 1))
-        summary.largestFont.resize(static_cast<std::size_t>(end_ - 1), 0);
-      for (int32_t row = setting.area.firstRow; row <= setting.area.lastRow; ++row) {
-        double& slot = summary.largestFont[static_cast<std::size_t>(row - 1)];
-        slot = std::max(slot, setting.value.AsDouble());
-      }
-    } else if (setting.setting == Setting::FillColor || setting.setting == Setting::BorderWeight ||
-               setting.setting == Setting::Merge) {
-      Extend({setting.area.lastRow, setting.area.lastColumn});
-    }
-  }
-
-  Worksheet::State& sheet_;
-  const int32_t end_;
-  SealedBatch batch_;
-  std::map<CellStyle, int32_t>::const_iterator last_ = sheet_.styleIndex.end();
-};
+  std::erase_if(s.merged, [end](const Area& area) { return area.lastRow < end; });
+  s.sealedMerges.insert(s.sealedMerges.end(), raw.merges.begin(), raw.merges.end());
+  const auto fontsEnd = std::min<int64_t>(end, static_cast<int64_t>(s.summary.largestFont.size()) + 1);
+  for (int32_t row = raw.firstRow; row < fontsEnd; ++row) raw.fonts.push_back(s.summary.LargestFont(row));
+  return raw;
+}
 
 }  // namespace
 
@@ -180,20 +147,49 @@ void Worksheet::SealRowsBefore(int32_t row) {
   row = SafeSealPoint(s.formulaReads, std::min(row, kMaxRows + 1));
   if (row <= s.sealedBefore) return;
   if (!s.sink) s.sink = std::make_shared<StoredRows>();
-  SealedBatch batch = BatchBuilder(s, row).Build(*this);
-  for (const SealedRow& sealed : batch.rows) {
-    for (const SealedCell& cell : sealed.cells) {
-      if (cell.value.type() != Variant::Type::Empty) ++s.sealedCells;
-    }
-  }
-  s.sealedMerges.insert(s.sealedMerges.end(), batch.merges.begin(), batch.merges.end());
-  std::erase_if(s.merged, [row](const Area& area) { return area.lastRow < row; });
-  std::erase_if(s.settings, [row](const RangeSetting& setting) { return setting.area.lastRow < row; });
-  for (RangeSetting& setting : s.settings) setting.area.firstRow = std::max(setting.area.firstRow, row);
-  s.values.erase(s.values.begin(), s.values.lower_bound(CellKey{row, 0}));
-  s.formulaReads.erase(s.formulaReads.begin(), s.formulaReads.lower_bound(CellKey{row, 0}));
+  RawRows raw = CutRows(s, row);
   s.sealedBefore = row;
-  s.sink->Take(std::move(batch));
+  s.sink->Take(std::move(raw));
+}
+
+int32_t StyleTable::IndexOf(const CellStyle& style, std::vector<CellStyle>& added) {
+  if (last_ != index_.end() && last_->first == style) return last_->second;
+  bool isNew = false;
+  std::tie(last_, isNew) = index_.try_emplace(style, static_cast<int32_t>(index_.size()));
+  if (isNew) added.push_back(style);
+  return last_->second;
+}
+
+// The style sweep over the cut settings with the values merged in, in row order.
+SealedBatch ResolveRows(const RawRows& raw, StyleTable& styles) {
+  SealedBatch batch;
+  batch.merges = raw.merges;
+  FormulaEvaluator evaluator(raw.values);
+  auto rowOf = [&](int32_t row) -> SealedRow& {
+    if (batch.rows.empty() || batch.rows.back().row != row) {
+      const auto font = static_cast<std::size_t>(row - raw.firstRow);
+      batch.rows.push_back(SealedRow{row, font < raw.fonts.size() ? raw.fonts[font] : 0, {}});
+    }
+    return batch.rows.back();
+  };
+  auto take = [&](const CellKey& cell, const Variant* held, const CellStyle* style) {
+    SealedCell sealed{cell.second,
+                      held != nullptr ? *held : Variant(),
+                      style != nullptr ? styles.IndexOf(*style, batch.newStyles) : kNoStyle,
+                      {}};
+    if (held != nullptr && IsFormula(*held)) sealed.result = evaluator.Evaluate(cell.first, cell.second);
+    rowOf(cell.first).cells.push_back(std::move(sealed));
+  };
+  auto value = raw.values.begin();
+  ForEachCellStyle(raw.styleSettings, [&](const CellKey& cell, const CellStyle& style) {
+    for (; value != raw.values.end() && value->first < cell; ++value)
+      take(value->first, &value->second, nullptr);
+    const bool held = value != raw.values.end() && value->first == cell;
+    take(cell, held ? &value->second : nullptr, &style);
+    if (held) ++value;
+  });
+  for (; value != raw.values.end(); ++value) take(value->first, &value->second, nullptr);
+  return batch;
 }
 
 void Worksheet::Unseal() {
@@ -220,7 +216,6 @@ void Worksheet::Unseal() {
   s.sealedMerges.clear();
   s.clearedLate.clear();
   s.sink.reset();
-  s.styleIndex.clear();
   s.sealedCells = 0;
   s.sealedBefore = 1;
   s.touchedLate = false;

@@ -66,10 +66,11 @@ class RowStore {
 // The sink that only keeps the rows: a sheet's own unless it is given another.
 class StoredRows final : public RowSink {
  public:
-  void Take(SealedBatch batch) override { store_.Append(batch); }
+  void Take(RawRows raw) override { store_.Append(ResolveRows(raw, styles_)); }
   RowStore& Finished() override { return store_; }
 
  private:
+  StyleTable styles_;
   RowStore store_;
 };
 

@@ -32,8 +32,7 @@ struct Worksheet::State {
   std::vector<Area> sealedMerges;
   std::set<CellKey> clearedLate;  // sealed cells emptied later
   SealedSummary summary;
-  std::size_t sealedCells = 0;  // sealed cells that hold a value
-  std::map<CellStyle, int32_t> styleIndex;
+  std::size_t sealedCells = 0;                        // sealed cells that hold a value
   std::map<CellKey, std::vector<Area>> formulaReads;  // what each unsealed formula reads
 
   void SetValue(const Area& area, const runtime::Variant& value);

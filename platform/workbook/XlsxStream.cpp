@@ -70,7 +70,7 @@ void XlsxStream::Stop() {
   writer_.join();
 }
 
-void XlsxStream::Take(SealedBatch batch) {
+void XlsxStream::Take(RawRows raw) {
   if (!started_) {
     started_ = true;
     if (const std::shared_ptr<Workbook> book = book_.lock()) {
@@ -80,10 +80,10 @@ void XlsxStream::Take(SealedBatch batch) {
       }
     }
   }
-  if (!options_.writerThread) return Process(batch);
+  if (!options_.writerThread) return Process(raw);
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return waiting_.size() < options_.waitingBatches; });
-  waiting_.push_back(std::move(batch));
+  waiting_.push_back(std::move(raw));
   changed_.notify_all();
 }
 
@@ -92,23 +92,26 @@ void XlsxStream::Run() {
   for (;;) {
     changed_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
     if (waiting_.empty()) return;
-    SealedBatch batch = std::move(waiting_.front());
+    RawRows raw = std::move(waiting_.front());
     waiting_.pop_front();
     busy_ = true;
     changed_.notify_all();
     lock.unlock();
-    Process(batch);
+    Process(raw);
     lock.lock();
     busy_ = false;
     changed_.notify_all();
   }
 }
 
-// Keeps the batch, then writes it; a failure of either is kept for the sheet's thread.
-void XlsxStream::Process(SealedBatch& batch) {
+// Resolves the rows and keeps them, then writes them; a failure of either is kept for the sheet's thread.
+void XlsxStream::Process(RawRows& raw) {
   if (options_.delayPerBatch.count() > 0) std::this_thread::sleep_for(options_.delayPerBatch);
+  SealedBatch batch;
   try {
-    if (!keepFailure_) store_.Append(batch);
+    if (keepFailure_) return;
+    batch = ResolveRows(raw, styles_);
+    store_.Append(batch);
   } catch (...) {
     keepFailure_ = std::current_exception();
   }
@@ -119,14 +122,15 @@ void XlsxStream::Process(SealedBatch& batch) {
   }
 }
 
-void XlsxStream::Write(const SealedBatch& batch) {
+void XlsxStream::Write(SealedBatch& batch) {
   if (!library_) library_ = std::make_unique<Library>(output_.Path().string(), names_);
   library_->sheets[streamed_]->AddMerges(batch.merges);
   // A row that prints nothing gets its height only when a row that prints follows it: until then it waits.
   std::size_t ready = held_.size();
-  for (const SealedRow& row : batch.rows) {
-    held_.push_back(row);
-    if (Prints(row, store_.Styles(), batch.merges)) ready = held_.size();
+  for (SealedRow& row : batch.rows) {
+    const bool prints = Prints(row, store_.Styles(), batch.merges);
+    held_.push_back(std::move(row));
+    if (prints) ready = held_.size();
   }
   WriteHeld(ready, kMaxRows);
 }

@@ -17,12 +17,13 @@
 #include "workbook/SealedRows.h"
 
 // A sheet's sealed rows written into the .xlsx while the sheet is still being written: the sink a sheet
-// streams to (Worksheet::StreamTo). Each batch is kept in a RowStore and written into a libxlsxwriter
-// workbook in constant-memory mode, on a writer thread of its own: the sheet's thread hands a batch over and
-// goes on, and waits only when a few batches are waiting already, so that memory stays flat when the writer
-// is slower. At the save (SaveXlsx, through SaveStreamed) the rest of the sheet is sealed, the writer
-// finishes, and the other sheets, the column widths, gridlines and printed page are written and the file
-// closed on the saving thread: the same file the save of the whole sheet in memory makes.
+// streams to (Worksheet::StreamTo). Each batch is resolved (styles, formula results), kept in a RowStore and
+// written into a libxlsxwriter workbook in constant-memory mode, on a writer thread of its own: the sheet's
+// thread hands a batch over and goes on, and waits only when a few batches are waiting already, so that
+// memory stays flat when the writer is slower. At the save (SaveXlsx, through SaveStreamed) the rest of the
+// sheet is sealed, the writer finishes, and the other sheets, the column widths, gridlines and printed page
+// are written and the file closed on the saving thread: the same file the save of the whole sheet in memory
+// makes.
 //
 // The rows are written as the printed sheet's (the save must give a print setup for the sheet, as the
 // report's host does). Where the save cannot use what was written (the sheet was touched late, the sheets
@@ -44,7 +45,7 @@ class XlsxStream final : public RowSink {
   XlsxStream(const XlsxStream&) = delete;
   XlsxStream& operator=(const XlsxStream&) = delete;
 
-  void Take(SealedBatch batch) override;
+  void Take(RawRows raw) override;
   // Raises the failure of the writer thread to keep a batch.
   RowStore& Finished() override;
 
@@ -55,15 +56,16 @@ class XlsxStream final : public RowSink {
  private:
   bool Usable(const Workbook& book, const Worksheet& sheet, const PrintSetup* print) const;
   void Run();
-  void Process(SealedBatch& batch);
+  void Process(RawRows& raw);
   void Start(const std::vector<std::string>& names);
-  void Write(const SealedBatch& batch);
+  void Write(SealedBatch& batch);
   void WriteHeld(std::size_t count, int32_t lastPrinted);
   void Stop();
 
   std::weak_ptr<Workbook> book_;
   StreamOptions options_;
   process::TemporaryFile output_;
+  StyleTable styles_;  // the writer's
   RowStore store_;
 
   // Set on the first batch, on the sheet's thread.
@@ -79,7 +81,7 @@ class XlsxStream final : public RowSink {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<SealedBatch> waiting_;
+  std::deque<RawRows> waiting_;
   bool busy_ = false;
   bool stopping_ = false;
   std::exception_ptr keepFailure_;   // a batch that the store did not take
