@@ -19,11 +19,13 @@ void SealingProgress::setProgress(const runtime::Variant& value) {
 }
 
 // The active sheet seals from the first call that finds one; a sheet made active later is not sealed. A
-// failure stops the sealing and is kept for the save: the report's own steps never see it.
+// failure stops the sealing: before any row left the sheet (no temporary file to be had) the sheet simply
+// stays in memory; after, it is kept for the save. The report's own steps never see it.
 void SealingProgress::Seal() {
-  if (failure_) return;
+  if (stopped_) return;
+  std::shared_ptr<workbook::Worksheet> sheet;
   try {
-    const std::shared_ptr<workbook::Worksheet> sheet = excel_->ActiveWorksheet();
+    sheet = excel_->ActiveWorksheet();
     if (!sheet) return;
     if (streamed_ == nullptr && sheet->Sink() == nullptr) {
       if (xlsx_) sheet->StreamTo(std::make_shared<workbook::XlsxStream>(excel_->ActiveWorkbook(), *xlsx_));
@@ -31,7 +33,8 @@ void SealingProgress::Seal() {
     }
     if (sheet.get() == streamed_) sheet->SealRowsAboveWriting();
   } catch (...) {
-    failure_ = std::current_exception();
+    stopped_ = true;
+    if (sheet && sheet->SealedBefore() > 1) failure_ = std::current_exception();
   }
 }
 

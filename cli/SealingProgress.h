@@ -34,6 +34,7 @@ class SealingProgress final : public host::IProgressSink {
   std::shared_ptr<workbook::Application> excel_;
   std::optional<workbook::StreamOptions> xlsx_;
   const workbook::Worksheet* streamed_ = nullptr;  // the sheet that streams, once one does
+  bool stopped_ = false;
   std::exception_ptr failure_;
 };
 
