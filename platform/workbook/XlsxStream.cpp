@@ -1,5 +1,7 @@
 #include "workbook/XlsxStream.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "runtime/Error.h"
@@ -29,9 +31,13 @@ bool Prints(const SealedRow& row, const std::vector<CellStyle>& styles, const st
 }
 
 void CopyFile(const std::string& from, const std::string& to) {
+  errno = 0;
   std::ifstream in(from, std::ios::binary);
   std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!in || !out || !(out << in.rdbuf()) || !out.flush()) FailSave("Copying the written file failed");
+  if (!in || !out || !(out << in.rdbuf()) || !out.flush()) {
+    const int reason = errno;
+    FailSave("Writing the file failed" + (reason != 0 ? ": " + std::string(std::strerror(reason)) : ""));
+  }
 }
 
 }  // namespace
@@ -75,7 +81,10 @@ void XlsxStream::Take(RawRows raw) {
     started_ = true;
     if (const std::shared_ptr<Workbook> book = book_.lock()) {
       for (const auto& sheet : book->Sheets()) {
-        if (sheet->Sink() == this) streamed_ = names_.size();
+        if (sheet->Sink() == this) {
+          streamed_ = names_.size();
+          writable_ = true;
+        }
         names_.push_back(sheet->Name());
       }
     }
@@ -116,7 +125,7 @@ void XlsxStream::Process(RawRows& raw) {
     keepFailure_ = std::current_exception();
   }
   try {
-    if (!writeFailure_ && !keepFailure_) Write(batch);
+    if (writable_ && !writeFailure_ && !keepFailure_) Write(batch);
   } catch (...) {
     writeFailure_ = std::current_exception();
   }
@@ -154,8 +163,8 @@ RowStore& XlsxStream::Finished() {
 }
 
 bool XlsxStream::Usable(const Workbook& book, const Worksheet& sheet, const PrintSetup* print) const {
-  if (consumed_ || print == nullptr || book.ActiveSheet().get() != &sheet || sheet.TouchedLate() ||
-      !RowByRow(book))
+  if (consumed_ || (started_ && !writable_) || print == nullptr || book.ActiveSheet().get() != &sheet ||
+      sheet.TouchedLate() || !RowByRow(book))
     return false;
   const auto& sheets = book.Sheets();
   if (started_) {
@@ -176,7 +185,7 @@ bool XlsxStream::Save(const Workbook& book, Worksheet& sheet, const PrintSetup* 
                       const std::string& file) {
   if (!Usable(book, sheet, print)) return false;
   sheet.SealRowsBefore(kMaxRows + 1);
-  if (sheet.SealedBefore() != kMaxRows + 1) return false;
+  if (sheet.SealedBefore() != kMaxRows + 1 || !writable_) return false;
   Finished();
   Stop();
   consumed_ = true;

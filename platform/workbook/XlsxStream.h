@@ -72,6 +72,7 @@ class XlsxStream final : public RowSink {
   bool started_ = false;
   std::vector<std::string> names_;  // the sheets in tab order then
   std::size_t streamed_ = 0;        // the place of the streamed sheet among them
+  bool writable_ = false;           // the streamed sheet was found in the book: its rows are written
   bool consumed_ = false;
 
   // The writer's, until it has stopped.
