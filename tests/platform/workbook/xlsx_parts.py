@@ -1,8 +1,9 @@
-"""Compares the parts of two .xlsx files: prints each part that differs and exits with 1 when one does.
+"""Compares the parts of two .xlsx files: prints each part that differs, in its content or in how it is
+compressed (the method and the level's flag bits), and exits with 1 when one does.
 
 Usage: xlsx_parts.py FILE FILE
 
-docProps/core.xml is left out: it holds the moment each file was saved.
+The content of docProps/core.xml is left out: it holds the moment each file was saved.
 """
 
 import sys
@@ -11,7 +12,11 @@ import zipfile
 
 def parts(path):
     with zipfile.ZipFile(path) as archive:
-        return {name: archive.read(name) for name in archive.namelist() if name != "docProps/core.xml"}
+        found = {}
+        for info in archive.infolist():
+            content = b"" if info.filename == "docProps/core.xml" else archive.read(info)
+            found[info.filename] = (content, info.compress_type, info.flag_bits & 0x6)
+        return found
 
 
 def main():
