@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
 #include "fakes/TempFolder.h"
+#include "runtime/Error.h"
 #include "workbook/MemoryWorkbook.h"
 #include "workbook/XlsxFile.h"
 #include "workbook/XlsxStream.h"
@@ -216,6 +218,28 @@ TEST_F(RowSealingTest, TheFileDoesNotDependOnTheWritersPace) {
     Report stream(true, &pace);
     EXPECT_EQ(Differences(expected, Save(stream, "streamed.xlsx")), "");
   }
+}
+
+// What the writer thread cannot write fails the save with the text the save of the whole sheet gives.
+TEST_F(RowSealingTest, TheWritersFailureIsTheSavesFailure) {
+  const StreamOptions streamed{true, 4, {}};
+  const auto failure = [this](Report& report) {
+    try {
+      Save(report, "failed.xlsx");
+    } catch (const runtime::Error& error) {
+      return error.Description();
+    }
+    return std::string("saved");
+  };
+  Report plain(false);
+  Report stream(false, &streamed);
+  for (Report* report : {&plain, &stream}) {
+    report->Writer().Set(6, 5, std::numeric_limits<double>::infinity());
+    report->sheet->SealRowsBefore(20);
+  }
+  EXPECT_FALSE(stream.sheet->TouchedLate());
+  EXPECT_NE(failure(plain).find("Writing cell Rapport!E6 failed"), std::string::npos) << failure(plain);
+  EXPECT_EQ(failure(stream), failure(plain));
 }
 
 TEST_F(RowSealingTest, SheetsAddedAfterTheFirstSealAreSavedWhole) {
