@@ -46,9 +46,10 @@ struct Settings {
   int runs = 5;            // whole-process runs of each contender; 0 leaves the comparison out
   std::vector<int> curve;  // employee counts for the per-employee curve
   int curveRuns = 3;
-  bool inProcess = true;  // the in-process runs with their breakdown
-  bool allOnly = false;   // of the whole-process runs, only the all-employees report
-  std::string server;     // odbc:CONNECTION to time as well; "" for none
+  std::vector<int> memoryCurve;  // employee counts of databases with 100 transactions each
+  bool inProcess = true;         // the in-process runs with their breakdown
+  bool allOnly = false;          // of the whole-process runs, only the all-employees report
+  std::string server;            // odbc:CONNECTION to time as well; "" for none
 };
 
 extern "C" char** environ;
@@ -152,6 +153,62 @@ void Compare(std::vector<Contender>& contenders, int runs) {
   }
 }
 
+// The three contenders of one database, alternating.
+std::vector<Contender> Contenders(const Settings& s) {
+  return {
+      {"per-employee report", ReportCommand(s, "bench-per-employee.xlsx"), {}},
+      {"analyst's script",
+       {VELMORIC_BENCH_PYTHON, VELMORIC_BENCH_SCRIPT, "--db", s.database, "--year",
+        std::to_string(velmoric::cli::kDemoYear), "--month", std::to_string(s.month), "-o",
+        Output("bench-analyst.xlsx")},
+       {}},
+      {"floor",
+       {"/proc/self/exe", "--db", s.database, "--month", std::to_string(s.month), "--floor",
+        Output("bench-floor.xlsx")},
+       {}},
+  };
+}
+
+std::string DefaultDatabase(int employees, int64_t transactions) {
+  return std::string(VELMORIC_BENCH_DATA) + "/bench-" + std::to_string(employees) + "x" +
+         std::to_string(transactions) + ".db";
+}
+
+Settings CurvePoint(const Settings& s, int employees) {
+  Settings point = s;
+  point.employees = employees;
+  point.transactions = int64_t{100} * employees;
+  point.database = DefaultDatabase(point.employees, point.transactions);
+  return point;
+}
+
+double PeakOf(const Contender& c) {
+  double peak = 0;
+  for (const ProcessRun& r : c.runs) peak = std::max(peak, r.peakMegabytes);
+  return peak;
+}
+
+// Time and peak memory of the three contenders for companies of growing size, 100 transactions per
+// employee: the report's memory should stay flat.
+void MemoryCurve(const Settings& s) {
+  std::vector<std::pair<int, std::vector<Contender>>> points;
+  for (int employees : s.memoryCurve) {
+    const Settings point = CurvePoint(s, employees);
+    std::printf("\n%d employees, %lld transactions:", employees, static_cast<long long>(point.transactions));
+    points.emplace_back(employees, Contenders(point));
+    Compare(points.back().second, std::max(s.runs, 1));
+  }
+  std::printf("\nthe curve (medians of wall clock, processor time; peak memory):\n");
+  std::printf("%9s  %-28s  %-28s  %-28s\n", "employees", "per-employee report", "analyst's script", "floor");
+  for (const auto& [employees, contenders] : points) {
+    std::printf("%9d", employees);
+    for (const Contender& c : contenders) {
+      std::printf("  %6.2f s %6.2f s %7.1f MB", Median(Seconds(c)), Median(Seconds(c, true)), PeakOf(c));
+    }
+    std::printf("\n");
+  }
+}
+
 // The per-employee report for the first n employees of the database, for each n of the curve: the time per
 // employee should not grow with n.
 void Curve(const Settings& s) {
@@ -247,6 +304,10 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--curve", s.curve, "Employee counts for the per-employee curve (the first n employees)")
       ->delimiter(',');
+  app.add_option("--memory-curve", s.memoryCurve,
+                 "Employee counts of databases with 100 transactions per employee (made once, cached): time "
+                 "and peak memory of the report, the analyst's script and the floor for each")
+      ->delimiter(',');
   app.add_option("--curve-runs", s.curveRuns, "Runs of each point of the curve")
       ->check(CLI::Range(1, 100))
       ->capture_default_str();
@@ -260,10 +321,7 @@ int main(int argc, char** argv) {
       "Also time the reports on a server database, odbc:CONNECTION (loaded with the same data when "
       "empty; the password from VELMORIC_DB_PASSWORD)");
   CLI11_PARSE(app, argc, argv);
-  if (s.database.empty()) {
-    s.database = std::string(VELMORIC_BENCH_DATA) + "/bench-" + std::to_string(s.employees) + "x" +
-                 std::to_string(s.transactions) + ".db";
-  }
+  if (s.database.empty()) s.database = DefaultDatabase(s.employees, s.transactions);
   try {
     if (!floorWorkbook.empty()) {
       velmoric::bench::WriteFloorReport(s.database, velmoric::cli::kDemoYear, s.month, floorWorkbook);
@@ -272,10 +330,20 @@ int main(int argc, char** argv) {
     // A process started from this one reports this one's peak memory as its own when that is higher (Linux
     // carries the peak of the memory it was started from over exec): the whole processes run first, and after
     // making the database this program starts afresh.
-    if (EnsureDatabase(s)) {
+    bool made = false;
+    if (s.memoryCurve.empty()) {
+      made = EnsureDatabase(s);
+    } else {
+      for (int employees : s.memoryCurve) made = made || EnsureDatabase(CurvePoint(s, employees));
+    }
+    if (made) {
       std::fflush(stdout);
       execv("/proc/self/exe", argv);
       throw std::runtime_error("cannot start the benchmark again");
+    }
+    if (!s.memoryCurve.empty()) {
+      MemoryCurve(s);
+      return 0;
     }
     if (s.allOnly) {
       std::vector<Contender> all{
@@ -284,18 +352,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (s.runs > 0) {
-      std::vector<Contender> contenders{
-          {"per-employee report", ReportCommand(s, "bench-per-employee.xlsx"), {}},
-          {"analyst's script",
-           {VELMORIC_BENCH_PYTHON, VELMORIC_BENCH_SCRIPT, "--db", s.database, "--year",
-            std::to_string(velmoric::cli::kDemoYear), "--month", std::to_string(s.month), "-o",
-            Output("bench-analyst.xlsx")},
-           {}},
-          {"floor",
-           {"/proc/self/exe", "--db", s.database, "--month", std::to_string(s.month), "--floor",
-            Output("bench-floor.xlsx")},
-           {}},
-      };
+      std::vector<Contender> contenders = Contenders(s);
       Compare(contenders, s.runs);
     }
     if (!s.curve.empty()) Curve(s);

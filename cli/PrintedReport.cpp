@@ -33,19 +33,19 @@ std::string NorwegianPeriod(int year, int month) {
   return std::string(kMonths[static_cast<std::size_t>(month - 1)]) + " " + std::to_string(year);
 }
 
-std::vector<workbook::RowBlock> EmployeeBlocks(const workbook::Worksheet& sheet) {
+std::vector<workbook::RowBlock> EmployeeBlocks(workbook::Worksheet& sheet) {
   std::vector<workbook::RowBlock> blocks;
-  for (const auto& [cell, value] : sheet.Values()) {
+  sheet.ForEachValue([&blocks](const workbook::CellKey& cell, const runtime::Variant& value) {
     if (cell.second == kHeadingColumn && IsBlockHeading(value)) {
       blocks.push_back({cell.first, cell.first, cell.first + 1, cell.first + 2});
     } else if (!blocks.empty()) {
       blocks.back().lastRow = cell.first;
     }
-  }
+  });
   return blocks;
 }
 
-workbook::PrintSetup ReportPrintSetup(const workbook::Worksheet& sheet, const std::string& company, int year,
+workbook::PrintSetup ReportPrintSetup(workbook::Worksheet& sheet, const std::string& company, int year,
                                       int month, std::time_t today) {
   workbook::PrintSetup setup;
   setup.headerLeft = company;

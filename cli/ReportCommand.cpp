@@ -17,6 +17,7 @@
 #include "cli/OutputFile.h"
 #include "cli/OutputFormat.h"
 #include "cli/PrintedReport.h"
+#include "cli/SealingProgress.h"
 #include "cli/SelectionWatch.h"
 #include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
@@ -295,7 +296,12 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   auto excel = std::make_shared<workbook::Application>();
   MainClass report;
   report.us = MakeUser(request, database, component);
-  report.SetMother = progress;
+  // The finished rows leave memory while the report runs: a workbook streams them to its file, a PDF is drawn
+  // from them at the end.
+  const auto sealing = std::make_shared<SealingProgress>(
+      progress, excel,
+      format == OutputFormat::Xlsx ? std::optional(workbook::StreamOptions{}) : std::nullopt);
+  report.SetMother = sealing;
   report.setExcelObj(excel);
   const auto start = std::chrono::steady_clock::now();
   const bool written = report.OpenRs(params);
@@ -308,6 +314,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     EnsureTrailWorkbook(*excel, report.m_error);
     PrintFailure(console, report.m_error);
   }
+  sealing->RaiseFailure();
   const workbook::PrintSetup print = PrintSetupOf(*excel, params, MakeUser(request, database, database));
   const Saving saving{*excel->ActiveWorkbook(), format, print};
   std::string savedAs = request.output;
@@ -327,7 +334,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     if (!adaptedLog) throw std::runtime_error("--sql-log-adapted: cannot write " + request.adaptedSqlLog);
   }
   if (stats) {
-    stats->cellsWritten = excel->ActiveWorksheet()->Values().size();
+    stats->cellsWritten = excel->ActiveWorksheet()->CellCount();
     stats->runSeconds = std::chrono::duration<double>(ran - start).count();
     stats->saveSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - ran).count();
   }

@@ -64,8 +64,7 @@ std::vector<int32_t> RowsOf(const workbook::PrintedPage& page) {
 
 }  // namespace
 
-void WritePdf(const workbook::Worksheet& sheet, const workbook::PageLayout& layout,
-              const workbook::PrintSetup& print, const runtime::RegionalSettings& regional,
+void WritePdf(PrintedCells& cells, const workbook::PageLayout& layout, const workbook::PrintSetup& print,
               std::ostream& out) {
   const workbook::Paper& paper = layout.paper;
   std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
@@ -75,7 +74,6 @@ void WritePdf(const workbook::Worksheet& sheet, const workbook::PageLayout& layo
   std::unique_ptr<cairo_t, CairoFree> cairo(cairo_create(surface.get()));
   {
     TextPainter text(cairo.get());
-    PrintedCells cells(sheet, layout.lastRow, regional);
     PageDrawing drawing(cairo.get(), layout, cells, text);
     for (std::size_t page = 0; page < layout.pages.size(); ++page) {
       DrawFrame(cairo.get(), text, layout, print, page);

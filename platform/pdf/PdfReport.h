@@ -2,8 +2,7 @@
 
 #include <ostream>
 
-#include "runtime/Regional.h"
-#include "workbook/MemoryWorkbook.h"
+#include "pdf/PrintedCells.h"
 #include "workbook/PageLayout.h"
 
 // The printed sheet as a PDF, drawn without an office suite: the pages the layout made, each with the
@@ -13,9 +12,9 @@
 // first is drawn.
 namespace velmoric::pdf {
 
-// Writes the PDF to out. Raises runtime error 1004 when drawing fails or out does not take the file.
-void WritePdf(const workbook::Worksheet& sheet, const workbook::PageLayout& layout,
-              const workbook::PrintSetup& print, const runtime::RegionalSettings& regional,
+// Writes the PDF of the cells to out. Raises runtime error 1004 when drawing fails or out does not take the
+// file.
+void WritePdf(PrintedCells& cells, const workbook::PageLayout& layout, const workbook::PrintSetup& print,
               std::ostream& out);
 
 }  // namespace velmoric::pdf

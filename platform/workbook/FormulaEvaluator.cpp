@@ -54,8 +54,10 @@ struct FormulaEvaluator::Frame {
   std::size_t next = 0;
 };
 
-FormulaEvaluator::FormulaEvaluator(const Worksheet& sheet)
-    : grid_(sheet.Values()), formulaOf_(grid_.Size(), -1) {
+FormulaEvaluator::FormulaEvaluator(const Worksheet& sheet) : FormulaEvaluator(sheet.Values()) {}
+
+FormulaEvaluator::FormulaEvaluator(const std::map<CellKey, Variant>& cells)
+    : grid_(cells), formulaOf_(grid_.Size(), -1) {
   for (std::size_t cell = 0; cell < grid_.Size(); ++cell) {
     if (!IsFormula(grid_.Value(cell))) continue;
     formulaOf_[cell] = static_cast<int32_t>(entries_.size());

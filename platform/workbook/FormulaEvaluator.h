@@ -37,6 +37,8 @@ struct FormulaResult {
 class FormulaEvaluator {
  public:
   explicit FormulaEvaluator(const Worksheet& sheet);
+  // The same over cells given apart from a sheet.
+  explicit FormulaEvaluator(const std::map<CellKey, runtime::Variant>& cells);
 
   // The result of the formula in the cell; for a cell without a formula, its value as + reads it. Formulas
   // that this one reads are computed first, with an explicit stack, so long chains cannot exhaust the

@@ -8,7 +8,9 @@
 #include "runtime/Strings.h"
 #include "runtime/Utf16.h"
 #include "workbook/CellStyles.h"
+#include "workbook/Formula.h"
 #include "workbook/TypedText.h"
+#include "workbook/WorksheetState.h"
 
 namespace velmoric::workbook {
 
@@ -47,24 +49,6 @@ Area BoundingBox(const Area& a, const Area& b) {
 
 }  // namespace
 
-// Everything a sheet holds. Ranges share it, so a range stays usable for as long as someone holds it.
-struct Worksheet::State {
-  std::string name;
-  std::weak_ptr<Workbook> book;
-  std::map<CellKey, Variant> values;
-  std::vector<RangeSetting> settings;
-  std::vector<Area> merged;
-  std::map<int32_t, double> columnWidths;
-  bool displayGridlines = true;
-
-  void SetValue(const Area& area, const Variant& value);
-  void Record(const Area& area, Setting setting, Variant value) {
-    settings.push_back(RangeSetting{area, setting, std::move(value)});
-  }
-  void Merge(const Area& area);
-  void SetColumnWidth(const Area& area, double width);
-};
-
 namespace {
 
 // What a value written into a cell becomes, as the spreadsheet takes it: a text that is a plain number in the
@@ -90,6 +74,10 @@ void Worksheet::State::SetValue(const Area& area, const Variant& given) {
   using Type = Variant::Type;
   if (given.type() == Type::Object) runtime::Raise(runtime::ErrorNumber::TypeMismatch);
   const Variant value = CellValue(given);
+  Touch(area);
+  const std::optional<std::vector<Area>> reads =
+      IsFormula(value) ? std::optional(ReadsOf(value.AsString())) : std::nullopt;
+  if (reads) TouchReads(*reads);
   const Type type = value.type();
   // The spreadsheet keeps no empty text: writing it (or nothing) empties the cell.
   const bool clears =
@@ -99,6 +87,18 @@ void Worksheet::State::SetValue(const Area& area, const Variant& given) {
       const CellKey cell{row, column};
       // Sheets are mostly written in reading order: a cell past the last one needs no search.
       const bool pastLast = values.empty() || values.rbegin()->first < cell;
+      if (row < sealedBefore) {
+        if (clears) {
+          clearedLate.insert(cell);
+        } else {
+          clearedLate.erase(cell);
+        }
+      }
+      if (reads) {
+        formulaReads.insert_or_assign(cell, *reads);
+      } else if (!formulaReads.empty()) {
+        formulaReads.erase(cell);
+      }
       if (clears) {
         if (!pastLast) values.erase(cell);
       } else if (pastLast) {
@@ -115,6 +115,11 @@ void Worksheet::State::SetValue(const Area& area, const Variant& given) {
 // the first cell's value shows.
 void Worksheet::State::Merge(const Area& area) {
   Record(area, Setting::Merge, Variant());
+  // A merge that reaches a sealed row takes the sealed areas in as well (the sheet is touched late then).
+  if (area.firstRow < sealedBefore) {
+    merged.insert(merged.begin(), sealedMerges.begin(), sealedMerges.end());
+    sealedMerges.clear();
+  }
   Area box = area;
   for (bool grew = true; grew;) {
     grew = false;
@@ -157,10 +162,7 @@ class SheetRange final : public host::IRange,
   int32_t LastRow() const override { return area_.lastRow; }
   int32_t LastColumn() const override { return area_.lastColumn; }
   void Value(const Variant& value) override { sheet_->SetValue(area_, value); }
-  Variant Value() const override {
-    auto found = sheet_->values.find({area_.firstRow, area_.firstColumn});
-    return found == sheet_->values.end() ? Variant() : found->second;
-  }
+  Variant Value() const override { return sheet_->ValueAt(area_.firstRow, area_.firstColumn); }
   host::IFont& Font() override { return *this; }
   host::IInterior& Interior() override { return *this; }
   host::IBorders& Borders() override { return *this; }
@@ -258,8 +260,7 @@ std::shared_ptr<host::IRange> Worksheet::Range(const host::IRange& first, const 
 }
 
 Variant Worksheet::Value(int32_t row, int32_t column) const {
-  auto found = state_->values.find({row, column});
-  return found == state_->values.end() ? Variant() : found->second;
+  return state_->ValueAt(row, column);
 }
 
 const std::map<CellKey, Variant>& Worksheet::Values() const {
@@ -291,7 +292,9 @@ void Worksheet::ForEachStyle(const std::function<void(const CellKey&, const Cell
 }
 
 std::vector<Area> Worksheet::MergedAreas() const {
-  return state_->merged;
+  std::vector<Area> areas = state_->sealedMerges;
+  areas.insert(areas.end(), state_->merged.begin(), state_->merged.end());
+  return areas;
 }
 
 std::optional<double> Worksheet::ColumnWidth(int32_t column) const {

@@ -92,6 +92,18 @@ struct CellStyle {
 using CellKey = std::pair<int32_t, int32_t>;  // (row, column)
 
 class Workbook;
+class RowSink;
+
+// What a sheet keeps in memory of the rows it has sealed: how far they print and how high each is.
+struct SealedSummary {
+  int32_t lastRow = 0;              // the last sealed row with a value, a fill, a border or a merged area
+  int32_t lastColumn = 0;           // likewise, the last column
+  std::vector<double> largestFont;  // per sealed row (row 1 first): the largest font size set; 0 for none
+  double LargestFont(int32_t row) const {
+    const auto index = static_cast<std::size_t>(row - 1);
+    return index < largestFont.size() ? largestFont[index] : 0;
+  }
+};
 
 class Worksheet : public host::IWorksheet {
  public:
@@ -117,8 +129,8 @@ class Worksheet : public host::IWorksheet {
   // a text it is given; a text of more than kMaxCellText characters is refused with error 1004. A formula is
   // held as the text it was given ("=SUM(D8:D10)"), and so is a text with the spreadsheet's apostrophe
   // prefix ("'=1+1"), which the cell shows without the apostrophe and never takes as a formula.
-  runtime::Variant Value(int32_t row, int32_t column) const;  // Empty when empty
-  const std::map<CellKey, runtime::Variant>& Values() const;  // the cells that hold something
+  runtime::Variant Value(int32_t row, int32_t column) const;  // Empty when empty; sealed cells too
+  const std::map<CellKey, runtime::Variant>& Values() const;  // the cells that hold something, unsealed
   const std::vector<RangeSetting>& Settings() const;          // every setting, in the order made
   // The style of one cell: one pass over the settings, meant for checking a few cells.
   CellStyle StyleAt(int32_t row, int32_t column) const;
@@ -129,11 +141,38 @@ class Worksheet : public host::IWorksheet {
   void ForEachStyle(const std::function<void(const CellKey& cell, const CellStyle& style)>& visit) const;
   // Merged areas never overlap: merging over existing ones replaces them by the bounding box of all. Merging
   // a single cell merges nothing. The values in a merged area are kept; the first cell's is the one shown.
-  std::vector<Area> MergedAreas() const;  // in the order they were merged
+  std::vector<Area> MergedAreas() const;  // in the order they were merged (sealed ones first)
   std::optional<double> ColumnWidth(int32_t column) const;
   const std::map<int32_t, double>& ColumnWidths() const;  // column -> width, for the columns that have one
   bool DisplayGridlines() const;
   void DisplayGridlines(bool value);
+
+  // ---- Sealed rows ----
+  // A sheet written from the top down can hand its finished rows on while it is written, so that it holds
+  // only the rows still being written. Sealing turns every row above a row into final rows: each cell with
+  // its value, its resolved style and, for a formula, its result, handed to the sheet's sink (a RowStore of
+  // its own unless StreamTo gave another) in row order. The sealed cells leave Values(), the settings within
+  // sealed rows leave Settings(), and one that reaches across is cut to the rows below. A formula above the
+  // row that reads a row below it (or one below that reads above) moves the seal up to it, so that no result
+  // is sealed that could still change. A sheet with a merged area over several rows seals nothing.
+  //
+  // Writing a value, a setting or a merge into a sealed row, or a formula that reads one, is kept as
+  // always, and marks the sheet touched late: a writer then takes the sealed rows back first (Unseal).
+  void StreamTo(std::shared_ptr<RowSink> sink);
+  RowSink* Sink() const;
+  void SealRowsBefore(int32_t row);
+  // Seals the rows above the highest row written to since the last call; nothing when none was.
+  void SealRowsAboveWriting();
+  int32_t SealedBefore() const;  // rows before this are sealed; 1 when none are
+  bool TouchedLate() const;
+  const SealedSummary& Summary() const;
+  // Takes the sealed rows back from the sink: their values (a value written later to the same cell wins)
+  // and their resolved styles as the earliest settings, under those made later. The sheet is then as it
+  // would be had it never sealed.
+  void Unseal();
+  // Every cell that holds something, sealed ones included, in row order; calls visit(cell, value).
+  void ForEachValue(const std::function<void(const CellKey& cell, const runtime::Variant& value)>& visit);
+  std::size_t CellCount() const;  // the cells that hold something, sealed ones included
 
   struct State;
 

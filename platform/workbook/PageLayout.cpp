@@ -32,7 +32,7 @@ double RowHeightForFont(double size) {
 namespace {
 
 // The extent of what the sheet prints: its values, fills, borders and merged areas (a font or a format on
-// empty cells prints nothing).
+// empty cells prints nothing), sealed rows included.
 void FindExtent(const Worksheet& sheet, PageLayout& layout) {
   for (const auto& [cell, value] : sheet.Values()) {
     layout.lastRow = std::max(layout.lastRow, cell.first);
@@ -45,12 +45,13 @@ void FindExtent(const Worksheet& sheet, PageLayout& layout) {
     layout.lastRow = std::max(layout.lastRow, setting.area.lastRow);
     layout.lastColumn = std::max(layout.lastColumn, setting.area.lastColumn);
   }
-  layout.lastRow = std::max(layout.lastRow, 1);
-  layout.lastColumn = std::max(layout.lastColumn, 1);
+  layout.lastRow = std::max({layout.lastRow, sheet.Summary().lastRow, 1});
+  layout.lastColumn = std::max({layout.lastColumn, sheet.Summary().lastColumn, 1});
 }
 
-// Each row is as high as the largest font set on it; a row without a font size has the default font. A
-// later, smaller size over the same cells is not looked for: the report sets each row's size once.
+// Each row is as high as the largest font set on it (rows that are sealed keep theirs in the sheet's
+// summary); a row without a font size has the default font. A later, smaller size over the same cells is not
+// looked for: the report sets each row's size once.
 void MeasureRows(const Worksheet& sheet, PageLayout& layout) {
   std::vector<double> largest(static_cast<std::size_t>(layout.lastRow), 0);
   for (const RangeSetting& setting : sheet.Settings()) {
@@ -61,6 +62,11 @@ void MeasureRows(const Worksheet& sheet, PageLayout& layout) {
       double& slot = largest[static_cast<std::size_t>(row - 1)];
       slot = std::max(slot, size);
     }
+  }
+  const SealedSummary& sealed = sheet.Summary();
+  for (int32_t row = 1; row <= layout.lastRow; ++row) {
+    double& slot = largest[static_cast<std::size_t>(row - 1)];
+    slot = std::max(slot, sealed.LargestFont(row));
   }
   layout.rowHeights.reserve(largest.size());
   for (const double size : largest)
