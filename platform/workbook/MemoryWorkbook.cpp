@@ -9,6 +9,7 @@
 #include "runtime/Utf16.h"
 #include "workbook/CellStyles.h"
 #include "workbook/Formula.h"
+#include "workbook/SealedRows.h"
 #include "workbook/TypedText.h"
 #include "workbook/WorksheetState.h"
 
@@ -257,6 +258,13 @@ std::shared_ptr<host::IRange> Worksheet::Range(const host::IRange& first, const 
   const Area a{first.Row(), first.Column(), first.LastRow(), first.LastColumn()};
   const Area b{last.Row(), last.Column(), last.LastRow(), last.LastColumn()};
   return std::make_shared<SheetRange>(state_, BoundingBox(a, b));
+}
+
+Variant Worksheet::State::ValueAt(int32_t row, int32_t column) const {
+  auto found = values.find({row, column});
+  if (found != values.end()) return found->second;
+  if (row >= sealedBefore || !sink) return Variant();
+  return sink->FinishedValue(row, column).value_or(Variant());
 }
 
 Variant Worksheet::Value(int32_t row, int32_t column) const {

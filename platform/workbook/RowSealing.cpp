@@ -105,13 +105,6 @@ std::vector<Area> ReadsOf(const std::string& formula) {
   return tree ? References(*tree) : std::vector<Area>{};
 }
 
-Variant Worksheet::State::ValueAt(int32_t row, int32_t column) const {
-  auto found = values.find({row, column});
-  if (found != values.end()) return found->second;
-  if (row >= sealedBefore || !sink) return Variant();
-  return sink->Finished().Find(row, column).value_or(Variant());
-}
-
 void Worksheet::StreamTo(std::shared_ptr<RowSink> sink) {
   state_->sink = std::move(sink);
 }

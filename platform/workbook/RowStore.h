@@ -68,6 +68,9 @@ class StoredRows final : public RowSink {
  public:
   void Take(RawRows raw) override { store_.Append(ResolveRows(raw, styles_)); }
   RowStore& Finished() override { return store_; }
+  std::optional<runtime::Variant> FinishedValue(int32_t row, int32_t column) override {
+    return store_.Find(row, column);
+  }
 
  private:
   StyleTable styles_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "runtime/Variant.h"
@@ -72,6 +73,9 @@ class RowSink {
   virtual ~RowSink() = default;
   virtual void Take(RawRows raw) = 0;
   virtual RowStore& Finished() = 0;
+  // The value of a sealed cell (Finished's), nothing when it holds none. The sheet's own model reaches the
+  // store only through this, so that it builds where the store does not (the Windows test host).
+  virtual std::optional<runtime::Variant> FinishedValue(int32_t row, int32_t column) = 0;
 };
 
 }  // namespace velmoric::workbook

@@ -162,6 +162,10 @@ RowStore& XlsxStream::Finished() {
   return store_;
 }
 
+std::optional<runtime::Variant> XlsxStream::FinishedValue(int32_t row, int32_t column) {
+  return Finished().Find(row, column);
+}
+
 bool XlsxStream::Usable(const Workbook& book, const Worksheet& sheet, const PrintSetup* print) const {
   if (consumed_ || (started_ && !writable_) || print == nullptr || book.ActiveSheet().get() != &sheet ||
       sheet.TouchedLate() || !RowByRow(book))

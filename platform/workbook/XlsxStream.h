@@ -48,6 +48,7 @@ class XlsxStream final : public RowSink {
   void Take(RawRows raw) override;
   // Raises the failure of the writer thread to keep a batch.
   RowStore& Finished() override;
+  std::optional<runtime::Variant> FinishedValue(int32_t row, int32_t column) override;
 
   // Writes the workbook, with sheet (the one streamed) sealed to its end, into file. False, with nothing
   // written, when the rows written cannot make it. Raises runtime error 1004 when writing failed.
