@@ -199,4 +199,9 @@ std::vector<Area> References(const FormulaNode& formula) {
   return references;
 }
 
+std::vector<Area> ReadsOf(const std::string& formula) {
+  const std::optional<FormulaNode> tree = ParseFormula(formula);
+  return tree ? References(*tree) : std::vector<Area>{};
+}
+
 }  // namespace velmoric::workbook

@@ -33,5 +33,7 @@ std::optional<FormulaNode> ParseFormula(std::string_view formula);
 
 // Every cell and range the formula reads, in the order they stand.
 std::vector<Area> References(const FormulaNode& formula);
+// The cells and ranges a formula's text reads; none when it is not of the kinds the workbook computes.
+std::vector<Area> ReadsOf(const std::string& formula);
 
 }  // namespace velmoric::workbook

@@ -100,11 +100,6 @@ RawRows CutRows(Worksheet::State& s, int32_t end) {
 
 }  // namespace
 
-std::vector<Area> ReadsOf(const std::string& formula) {
-  const std::optional<FormulaNode> tree = ParseFormula(formula);
-  return tree ? References(*tree) : std::vector<Area>{};
-}
-
 void Worksheet::StreamTo(std::shared_ptr<RowSink> sink) {
   state_->sink = std::move(sink);
 }

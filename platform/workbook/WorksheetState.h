@@ -57,7 +57,4 @@ struct Worksheet::State {
   }
 };
 
-// The cells and ranges a formula reads; none when it is not of the kinds the workbook computes.
-std::vector<Area> ReadsOf(const std::string& formula);
-
 }  // namespace velmoric::workbook
