@@ -6,6 +6,49 @@
 #include "sqlfront/DateTerms.h"
 
 namespace velmoric::sqlfront {
+
+std::string Signature(const std::vector<Token>& tokens, const Node& node,
+                      const std::map<std::string, std::string>* renames) {
+  std::string signature;
+  for (std::size_t i = node.first; i < node.last; ++i) {
+    if (!IsSignificant(tokens[i])) continue;
+    const std::size_t next = renames && IsNameToken(tokens[i]) ? NextSignificant(tokens, i) : npos;
+    if (next != npos && next < node.last && IsSymbol(tokens[next], ".")) {
+      const auto rename = renames->find(LowerAscii(NameValue(tokens[i])));
+      if (rename != renames->end()) {
+        signature += rename->second + '\x1f';
+        continue;
+      }
+    }
+    signature += tokens[i].text;
+    signature += '\x1f';
+  }
+  return signature;
+}
+
+void Conjuncts(const Node& node, std::vector<const Node*>& terms) {
+  if (node.kind == NodeKind::Parenthesis && node.children.size() == 1 &&
+      node.children.front().kind == NodeKind::And)
+    return Conjuncts(node.children.front(), terms);
+  if (node.kind != NodeKind::And) {
+    terms.push_back(&node);
+    return;
+  }
+  // The left side of a long chain is deep: walk it without recursing per term.
+  std::vector<const Node*> rights;
+  const Node* left = &node;
+  for (; left->kind == NodeKind::And; left = &left->children.front())
+    rights.push_back(&left->children.back());
+  Conjuncts(*left, terms);
+  for (auto right = rights.rbegin(); right != rights.rend(); ++right) Conjuncts(**right, terms);
+}
+
+const Node* ChildOf(const Node& node, NodeKind kind) {
+  const auto found = std::find_if(node.children.begin(), node.children.end(),
+                                  [&](const Node& child) { return child.kind == kind; });
+  return found == node.children.end() ? nullptr : &*found;
+}
+
 namespace {
 
 using Names = std::set<std::string>;
@@ -63,17 +106,6 @@ bool Within(const Names& used, const Names& names) {
 
 bool Apart(const Names& used, const Names& names) {
   return std::none_of(used.begin(), used.end(), [&](const std::string& q) { return names.count(q) > 0; });
-}
-
-// The node's significant tokens: two values with the same signature are written alike.
-std::string Signature(const std::vector<Token>& tokens, const Node& node) {
-  std::string signature;
-  for (std::size_t i = node.first; i < node.last; ++i) {
-    if (!IsSignificant(tokens[i])) continue;
-    signature += tokens[i].text;
-    signature += '\x1f';
-  }
-  return signature;
 }
 
 // The names the tables of a FROM clause go by (the alias, or else the table's name), those that only a LEFT
@@ -144,30 +176,6 @@ Tables TablesOf(const std::vector<Token>& tokens, const Node& from, bool derived
     if (!required.count(name)) tables.optional.insert(name);
   }
   return tables;
-}
-
-// The conditions of a conjunction, left to right; a conjunction in parentheses is its conditions.
-void Conjuncts(const Node& node, std::vector<const Node*>& terms) {
-  if (node.kind == NodeKind::Parenthesis && node.children.size() == 1 &&
-      node.children.front().kind == NodeKind::And)
-    return Conjuncts(node.children.front(), terms);
-  if (node.kind != NodeKind::And) {
-    terms.push_back(&node);
-    return;
-  }
-  // The left side of a long chain is deep: walk it without recursing per term.
-  std::vector<const Node*> rights;
-  const Node* left = &node;
-  for (; left->kind == NodeKind::And; left = &left->children.front())
-    rights.push_back(&left->children.back());
-  Conjuncts(*left, terms);
-  for (auto right = rights.rbegin(); right != rights.rend(); ++right) Conjuncts(**right, terms);
-}
-
-const Node* ChildOf(const Node& node, NodeKind kind) {
-  const auto found = std::find_if(node.children.begin(), node.children.end(),
-                                  [&](const Node& child) { return child.kind == kind; });
-  return found == node.children.end() ? nullptr : &*found;
 }
 
 // SELECT without DISTINCT and TOP.

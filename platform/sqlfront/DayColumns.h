@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,5 +71,14 @@ struct DayColumns {
 
 // The day columns of the batch's one statement, or nothing when it does not have that shape exactly.
 std::optional<DayColumns> FindDayColumns(const SyntaxTree& tree);
+
+// The node's significant tokens: two values with the same signature are written alike. With renames, a
+// qualifier it maps (lower case) stands as the name it maps to, so that a value of one query's tables can
+// be compared with a value of another's.
+std::string Signature(const std::vector<Token>& tokens, const Node& node,
+                      const std::map<std::string, std::string>* renames = nullptr);
+// The conditions of a conjunction, left to right; a conjunction in parentheses is its conditions.
+void Conjuncts(const Node& node, std::vector<const Node*>& terms);
+const Node* ChildOf(const Node& node, NodeKind kind);
 
 }  // namespace velmoric::sqlfront

@@ -20,6 +20,37 @@ const Token& AliasToken(const std::vector<Token>& tokens, const Node& alias) {
   return tokens[at];
 }
 
+// Conditions joined by AND: the date terms among them folded into ranges where the policy asks for it,
+// a condition on tables that only a LEFT JOIN brings in marked as likely to hold.
+std::string WrittenConjunction(const std::vector<Token>& tokens, const EmitterPolicy& policy,
+                               PartWriter& parts, const std::vector<Conjunct>& terms) {
+  std::vector<std::string> written;
+  std::vector<const Node*> dates;
+  std::size_t datesAt = 0;
+  for (const Conjunct& term : terms) {
+    if (policy.DateRanges() && IsDateTerm(tokens, *term.term)) {
+      if (dates.empty()) datesAt = written.size();
+      dates.push_back(term.term);
+      continue;
+    }
+    const std::string text = parts.Text(*term.term);
+    written.push_back(term.optionalOnly ? policy.Likely(text) : "(" + text + ")");
+  }
+  if (!dates.empty()) {
+    DateTermWriting writing;
+    writing.column = [&parts](const Node& column) { return parts.Text(column, false); };
+    writing.unchanged = [&parts](const Node& term) { return parts.Text(term, false); };
+    writing.range = [&policy](const std::string& column, const DateRange& range) {
+      return policy.InRange(column, range);
+    };
+    written.insert(written.begin() + static_cast<std::ptrdiff_t>(datesAt),
+                   "(" + FoldDateTerms(tokens, dates, writing) + ")");
+  }
+  std::string text;
+  for (std::size_t i = 0; i < written.size(); ++i) text += (i == 0 ? "" : " AND ") + written[i];
+  return text;
+}
+
 class OnePassText {
  public:
   OnePassText(const SyntaxTree& tree, const DayColumns& days, const EmitterPolicy& policy)
@@ -132,32 +163,8 @@ class OnePassText {
     return order;
   }
 
-  // Conditions joined by AND: the date terms among them folded into ranges where the policy asks for it,
-  // a condition on tables that only a LEFT JOIN brings in marked as likely to hold.
   std::string Conjunction(const std::vector<Conjunct>& terms) {
-    std::vector<std::string> written;
-    std::vector<const Node*> dates;
-    std::size_t datesAt = 0;
-    for (const Conjunct& term : terms) {
-      if (policy_.DateRanges() && IsDateTerm(tokens_, *term.term)) {
-        if (dates.empty()) datesAt = written.size();
-        dates.push_back(term.term);
-        continue;
-      }
-      const std::string text = parts_.Text(*term.term);
-      written.push_back(term.optionalOnly ? policy_.Likely(text) : "(" + text + ")");
-    }
-    if (!dates.empty()) {
-      DateTermWriting writing;
-      writing.column = [this](const Node& column) { return parts_.Text(column, false); };
-      writing.unchanged = [this](const Node& term) { return parts_.Text(term, false); };
-      writing.range = [this](const std::string& column, const DateRange& range) {
-        return policy_.InRange(column, range);
-      };
-      written.insert(written.begin() + static_cast<std::ptrdiff_t>(datesAt),
-                     "(" + FoldDateTerms(tokens_, dates, writing) + ")");
-    }
-    return Joined(written, " AND ");
+    return WrittenConjunction(tokens_, policy_, parts_, terms);
   }
 
   static std::string Joined(const std::vector<std::string>& parts, const char* separator) {
@@ -176,6 +183,29 @@ class OnePassText {
 
 std::string WriteDayColumns(const SyntaxTree& tree, const DayColumns& days, const EmitterPolicy& policy) {
   return OnePassText(tree, days, policy).Write();
+}
+
+std::string WriteDayColumnsInOneScan(const SyntaxTree& tree, const DayColumns& days, const OneScan& scan,
+                                     const EmitterPolicy& policy) {
+  PartWriter parts(tree, policy);
+  if (const Node* where = ChildOf(*days.query, NodeKind::Where))
+    parts.Substitute(where->children.at(0), WrittenConjunction(tree.tokens, policy, parts, days.outerWhere));
+  std::vector<std::string> notNull;
+  for (const Node* outer : scan.notNull) notNull.push_back("(" + parts.Text(*outer, false) + " IS NOT NULL)");
+  parts.Rename(scan.renames);
+  const std::string summed = parts.Text(*days.summed);
+  const std::string fallback = parts.Text(*days.fallback);
+  for (const DayItem& item : days.items) {
+    if (!item.day) continue;
+    std::vector<Conjunct> terms;
+    for (const Node* term : days.days[*item.day]) terms.push_back({term, false});
+    std::string filter = WrittenConjunction(tree.tokens, policy, parts, terms);
+    for (const std::string& guard : notNull) filter += (filter.empty() ? "" : " AND ") + guard;
+    std::string sum = "SUM(" + summed + ")";
+    if (!filter.empty()) sum += " FILTER (WHERE " + filter + ")";
+    parts.Substitute(*item.value, policy.IsNullFunction() + "(" + sum + ", " + fallback + ")");
+  }
+  return parts.Statement(tree);
 }
 
 }  // namespace velmoric::sqlfront

@@ -4,6 +4,7 @@
 
 #include "sqlfront/DayColumns.h"
 #include "sqlfront/Emitter.h"
+#include "sqlfront/OneScan.h"
 
 // A statement of day columns (see DayColumns) written in one pass, every part of it as the emitter writes
 // it for the database:
@@ -31,5 +32,13 @@
 namespace velmoric::sqlfront {
 
 std::string WriteDayColumns(const SyntaxTree& tree, const DayColumns& days, const EmitterPolicy& policy);
+
+// The same statement summing its days in the outer query's own scan (see OneScan): the statement as the
+// emitter writes it, with each day subquery written as the sum of its day's rows among the group's,
+//   <ISNULL>(SUM(x) FILTER (WHERE <the day's terms> AND <correlated value> IS NOT NULL ...), fallback),
+// its values under the outer query's table names, and the outer query's conditions as the one pass above
+// writes them.
+std::string WriteDayColumnsInOneScan(const SyntaxTree& tree, const DayColumns& days, const OneScan& scan,
+                                     const EmitterPolicy& policy);
 
 }  // namespace velmoric::sqlfront

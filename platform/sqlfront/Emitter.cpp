@@ -131,9 +131,25 @@ class Writer {
   bool resultColumns_ = false;                  // writing the outer query's select list
   bool orderByAliases_ = false;                 // writing the outer query's ORDER BY
   std::map<std::string, std::string> aliases_;  // the result's column names: lower case -> as written
+
+ public:
+  // Qualifiers written as other tables' names: lower case -> the name token to write instead.
+  std::map<std::string, const Token*> renames;
+  // Nodes written as the given text instead.
+  std::map<const Node*, std::string> substitutes;
+
+ private:
+  bool WriteRenamed(const Node& name, std::string& out);
 };
 
 void Writer::Write(const Node& node, std::string& out, bool ranges) {
+  if (!substitutes.empty()) {
+    const auto substitute = substitutes.find(&node);
+    if (substitute != substitutes.end()) {
+      out += substitute->second;
+      return;
+    }
+  }
   if (ranges && (node.kind == NodeKind::And || IsDateTerm(tokens_, node)))
     return WriteConjunction(node, out, ranges);
   WriteNode(node, out, ranges);
@@ -148,6 +164,7 @@ void Writer::WriteNode(const Node& node, std::string& out, bool ranges) {
       }
       break;
     case NodeKind::Name:
+      if (!renames.empty() && WriteRenamed(node, out)) return;
       if (orderByAliases_ && node.last == node.first + 1) {
         const auto alias = aliases_.find(LowerAscii(NameValue(tokens_[node.first])));
         if (alias != aliases_.end()) {
@@ -202,6 +219,21 @@ void Writer::WriteNode(const Node& node, std::string& out, bool ranges) {
       break;
   }
   WriteChildren(node, out, ranges);
+}
+
+// q.column with q renamed: the other table's name, then the rest as written.
+bool Writer::WriteRenamed(const Node& name, std::string& out) {
+  std::size_t qualifier = name.first;
+  while (qualifier < name.last && !IsNameToken(tokens_[qualifier])) ++qualifier;
+  const std::size_t dot = Next(qualifier);
+  if (qualifier == name.last || dot == npos || dot >= name.last || !IsSymbol(tokens_[dot], ".")) return false;
+  const auto rename = renames.find(LowerAscii(NameValue(tokens_[qualifier])));
+  if (rename == renames.end()) return false;
+  WriteSpan(name.first, qualifier, name.last, out);
+  const Token& other = *rename->second;
+  out += other.kind == TokenKind::Quoted ? policy_.QuotedName(other) : std::string(other.text);
+  WriteSpan(qualifier + 1, name.last, name.last, out);
+  return true;
 }
 
 void Writer::WriteChildren(const Node& node, std::string& out, bool ranges, const AfterChildren& after,
@@ -486,6 +518,8 @@ std::string Emit(const SyntaxTree& tree, const EmitterPolicy& policy, bool* oneP
   if (policy.OnePass()) {
     if (const std::optional<DayColumns> days = FindDayColumns(tree)) {
       if (onePass) *onePass = true;
+      if (const std::optional<OneScan> scan = FindOneScan(tree, *days, policy))
+        return WriteDayColumnsInOneScan(tree, *days, *scan, policy);
       return WriteDayColumns(tree, *days, policy);
     }
   }
@@ -507,6 +541,19 @@ PartWriter::~PartWriter() = default;
 
 std::string PartWriter::Text(const Node& node, bool ranges) {
   return state_->writer.Text(node, ranges && state_->ranges);
+}
+
+void PartWriter::Rename(std::map<std::string, const Token*> renames) {
+  state_->writer.renames = std::move(renames);
+}
+
+void PartWriter::Substitute(const Node& node, std::string text) {
+  state_->writer.substitutes[&node] = std::move(text);
+}
+
+std::string PartWriter::Statement(const SyntaxTree& tree) {
+  state_->writer.renames.clear();
+  return state_->writer.Text(tree.root, state_->ranges);
 }
 
 }  // namespace velmoric::sqlfront

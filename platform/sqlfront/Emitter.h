@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,13 @@ class EmitterPolicy {
   virtual std::string Likely(const std::string& condition) const = 0;
   // A join condition that always holds.
   virtual std::string AlwaysTrue() const = 0;
+  // Whether no two rows of the table (a Name node of the statement) hold the same value in the column, as
+  // the column's own comparison sees them: what the one pass needs to read the hours and their days in one
+  // scan (see OneScan). A database that cannot tell says no.
+  virtual bool UniqueColumn(const std::vector<Token>& /*tokens*/, const Node& /*table*/,
+                            std::string_view /*column*/) const {
+    return false;
+  }
 };
 
 // The statement (or batch) written for the database. Raises DialectError for what the database cannot be
@@ -88,6 +96,12 @@ class PartWriter {
 
   // ranges: date terms in the part become ranges of dates where the policy asks for it.
   std::string Text(const Node& node, bool ranges = true);
+  // Parts written from now on name other tables for these qualifiers (lower case -> the name to write).
+  void Rename(std::map<std::string, const Token*> renames);
+  // The node written as this text wherever the statement holds it.
+  void Substitute(const Node& node, std::string text);
+  // The whole statement, with its substitutes and without renames.
+  std::string Statement(const SyntaxTree& tree);
 
  private:
   struct State;

@@ -40,6 +40,10 @@ struct DialectOptions {
   bool dateRanges = true;
   // Sum the day subqueries of an hours statement in one pass (see sqlfront/DayColumns.h).
   bool onePassDays = false;
+  // Whether the column of schema.table is its integer primary key, so that no two rows share a value:
+  // what lets the one pass read the hours once (see sqlfront/OneScan.h). Unset: never.
+  std::function<bool(const std::string& schema, const std::string& table, const std::string& column)>
+      uniqueColumn;
 };
 
 // One statement (no batch: see SqlBatch) adapted to SQLite. Raises DialectError when it cannot be translated.

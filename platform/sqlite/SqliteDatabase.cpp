@@ -156,6 +156,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
   }
   dialect_.dateRanges = options.dateRanges;
   dialect_.onePassDays = options.onePassDays;
+  dialect_.uniqueColumn = [this](const std::string& schema, const std::string& table,
+                                 const std::string& column) {
+    return IntegerPrimaryKey(schema, table, column);
+  };
   dialect_.schemas = {{"main", "main"}, {"temp", "temp"}};
   for (const std::string& prefix : StandardPrefixes()) dialect_.schemas[prefix] = "main";
   try {
@@ -341,6 +345,31 @@ std::string SqliteDatabase::schemaInfo(int32_t kind) {
     Fail(e.what());
   }
   return setName;
+}
+
+// The table's primary key is this one column, declared INTEGER: SQLite's row id, or (written DESC, or in a
+// table without row ids) a key of whole numbers under a unique index. Either way no two rows share a value.
+bool SqliteDatabase::IntegerPrimaryKey(const std::string& schema, const std::string& table,
+                                       const std::string& column) {
+  const char* type = nullptr;
+  const char* collation = nullptr;
+  int notNull = 0;
+  int primaryKey = 0;
+  int autoIncrement = 0;
+  if (sqlite3_table_column_metadata(db_, schema.c_str(), table.c_str(), column.c_str(), &type, &collation,
+                                    &notNull, &primaryKey, &autoIncrement) != SQLITE_OK ||
+      !primaryKey || !type || LowerAscii(type) != "integer")
+    return false;
+  sqlite3_stmt* keys = nullptr;
+  bool one = false;
+  if (sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM pragma_table_info(?1, ?2) WHERE pk > 0", -1, &keys,
+                         nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(keys, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(keys, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+    one = sqlite3_step(keys) == SQLITE_ROW && sqlite3_column_int(keys, 0) == 1;
+  }
+  sqlite3_finalize(keys);
+  return one;
 }
 
 void SqliteDatabase::ExecScript(const std::string& sqliteSql) {

@@ -116,6 +116,7 @@ class SqliteDatabase : public resultset::ResultSetStore {
   sqlite3_stmt* Prepared(const std::string& sqliteSql);
   void Attach(const std::map<std::string, std::string>& attachments);
   void ReadSchema(const std::string& schema, const std::string& file);
+  bool IntegerPrimaryKey(const std::string& schema, const std::string& table, const std::string& column);
   static int BusyWait(void* self, int count);
 
   sqlite3* db_ = nullptr;

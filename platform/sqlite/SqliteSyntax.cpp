@@ -95,6 +95,15 @@ class SqlitePolicy : public sqlfront::EmitterPolicy {
   // read the month's hours once per row of it. likely() gives its argument unchanged.
   std::string Likely(const std::string& condition) const override { return "likely(" + condition + ")"; }
   std::string AlwaysTrue() const override { return "1"; }
+  bool UniqueColumn(const std::vector<Token>& tokens, const sqlfront::Node& table,
+                    std::string_view column) const override {
+    if (!options_.uniqueColumn) return false;
+    const std::size_t name = sqlfront::PrefixedTable(tokens, table.first, table.last);
+    if (name == sqlfront::npos || name + 1 != table.last) return false;
+    const auto schema = options_.schemas.find(LowerAscii(NameValue(tokens[table.first])));
+    if (schema == options_.schemas.end()) return false;
+    return options_.uniqueColumn(schema->second, NameValue(tokens[name]), std::string(column));
+  }
 
  private:
   const DialectOptions& options_;

@@ -164,6 +164,45 @@ TEST_F(OnePassDaysTest, StatementsNearTheShape) {
   }
 }
 
+// Statements summed in the outer query's own scan give the plain statements' results, also for the groups
+// whose correlated value is NULL (orders, activities and customers hold NULLs), by = and by IS, per employee
+// and for all.
+TEST_F(OnePassDaysTest, OneScanGivesThePlainResults) {
+  auto statement = [](const std::string& key, const std::string& op, const std::string& employee) {
+    const std::string month = " AND DATEPART(YEAR, tm1.Date) = 2024 AND DATEPART(MONTH, tm1.Date) = 2";
+    std::string sql = "SELECT " + key + " AS K, SUM(tm.Amount) AS S";
+    for (int day : {1, 29, 30}) {
+      sql +=
+          ", (SELECT ISNULL(SUM(ti1.Amount), 0) FROM ty..TransMain AS tm1"
+          " LEFT JOIN ty..TransInvoice AS ti1 ON ti1.TransMainRef = tm1.ID WHERE tm1." +
+          key.substr(3) + " " + op + " " + key + employee + month +
+          " AND DATEPART(DAY, tm1.Date) = " + std::to_string(day) + ") AS Day" + std::to_string(day);
+    }
+    sql += " FROM ty..TransMain AS tm LEFT JOIN ty..TransInvoice AS ti ON ti.TransMainRef = tm.ID WHERE " +
+           (employee.empty() ? std::string("1 = 1") : employee.substr(5)) +
+           " AND DATEPART(YEAR, tm1.Date) = 2024 AND DATEPART(MONTH, tm1.Date) = 2";
+    for (std::size_t at = sql.rfind(" WHERE "); (at = sql.find("tm1.", at)) != std::string::npos;)
+      sql.replace(at, 4, "tm.");
+    return sql + " GROUP BY " + key;
+  };
+  Open(3);
+  for (const char* key : {"tm.OrderRef", "tm.ActivitiesRef", "tm.CustomerRef"}) {
+    for (const char* op : {"=", "IS"}) {
+      for (const char* employee : {" AND tm1.tl_EmployeeRef = 102", ""}) {
+        std::string sql = statement(key, op, employee);
+        if (!*employee) sql.replace(sql.find("1 = 1 AND "), 10, "");
+        SCOPED_TRACE(sql);
+        const std::string adapted = fast_->Translate(sql);
+        EXPECT_NE(adapted.find(" FILTER (WHERE "), std::string::npos) << adapted;
+        EXPECT_EQ(adapted.find(") AS \"o\""), std::string::npos) << adapted;
+        const std::string result = Everything(*fast_, sql);
+        EXPECT_EQ(result.find("error"), std::string::npos) << result;
+        EXPECT_EQ(result, Everything(*plain_, sql));
+      }
+    }
+  }
+}
+
 // The data sets hold what the comparison needs, and the statements find hours in them.
 TEST_F(OnePassDaysTest, DataSetsHoldWhatTheComparisonNeeds) {
   Open(1);
@@ -211,8 +250,8 @@ std::vector<std::string> LeadingTables(SqliteDatabase& db, const std::string& sq
   return leading;
 }
 
-// The adapted log shows what SQLite ran: the grouped one-pass form, or the plain statement where the one
-// pass is off.
+// The adapted log shows what SQLite ran: the one-pass form, or the plain statement where the one pass is
+// off.
 TEST_F(OnePassDaysTest, TheAdaptedLogShowsTheStatementAsItRan) {
   Open(1);
   std::vector<std::string> fastLog;
@@ -227,7 +266,8 @@ TEST_F(OnePassDaysTest, TheAdaptedLogShowsTheStatementAsItRan) {
   ASSERT_EQ(fastLog.size(), 2u);
   ASSERT_EQ(plainLog.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_NE(fastLog[i].find(") AS \"o\" LEFT JOIN (SELECT "), std::string::npos) << fastLog[i];
+    // Both statements sum their days in the outer query's own scan (see sqlfront/OneScan.h).
+    EXPECT_EQ(fastLog[i].find(") AS \"o\" LEFT JOIN (SELECT "), std::string::npos) << fastLog[i];
     EXPECT_NE(fastLog[i].find(" FILTER (WHERE "), std::string::npos) << fastLog[i];
     EXPECT_EQ(plainLog[i].find(" FILTER (WHERE "), std::string::npos) << plainLog[i];
     EXPECT_NE(fastLog[i].find("\n-- ?1 = "), std::string::npos) << fastLog[i];
@@ -235,7 +275,8 @@ TEST_F(OnePassDaysTest, TheAdaptedLogShowsTheStatementAsItRan) {
 }
 
 // With the statistics of a company of 500 employees and a million hours, where the activity types are three,
-// the one pass reads each employee's month once: from the hours, not once per activity type.
+// the one pass reads each employee's month once: from the hours, not once per activity type, and in one
+// scan for the rows and their days.
 TEST_F(OnePassDaysTest, TheHoursAreReadFirst) {
   Open(1);
   {
@@ -253,7 +294,7 @@ TEST_F(OnePassDaysTest, TheHoursAreReadFirst) {
   SqliteDatabase db(path_);
   const Selection month{"per customer, per employee", "", "", "", 2024, 3, true, 1, false, false};
   for (const std::string& sql : Statements(month, 1)) {
-    EXPECT_EQ(LeadingTables(db, sql), (std::vector<std::string>{"tm", "tm1"})) << sql;
+    EXPECT_EQ(LeadingTables(db, sql), (std::vector<std::string>{"tm"})) << sql;
   }
 }
 
