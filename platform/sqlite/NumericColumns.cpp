@@ -2,8 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
+#include <set>
 #include <string_view>
+#include <thread>
 
 #include "sqlfront/SqlTokens.h"
 #include "sqlite/TextComparand.h"
@@ -96,7 +99,7 @@ std::string NumericConversionFailure(const std::string& value, bool isBlob, bool
   }
 }
 
-NumericColumns::NumericColumns(sqlite3* db) : db_(db) {
+NumericColumns::NumericColumns(sqlite3* db, bool inParallel) : db_(db), inParallel_(inParallel) {
   sqlite3_set_authorizer(db_, &NumericColumns::Authorize, this);
 }
 
@@ -117,14 +120,29 @@ void NumericColumns::Preparing() {
   collecting_ = true;
 }
 
+// The tables the statement reads that were not checked before are checked together (on two connections
+// where they can be), then taken in the order of the reads, as one by one: the first read whose table
+// cannot be read, or whose column holds a value that does not convert, gives the refusal, and the tables
+// after it stay unchecked.
 std::string NumericColumns::Refusal(sqlite3_stmt* /*statement*/) {
   collecting_ = false;
   const std::vector<Read> reads = std::move(reads_);
   reads_.clear();
+  std::vector<Piece> pieces;
+  std::map<std::string, std::pair<std::size_t, std::size_t>> piecesOf;  // table -> [first, last)
+  for (const Read& read : reads) {
+    const std::string table = read.schema + "." + LowerAscii(read.table);
+    if (checked_.count(table) || piecesOf.count(table)) continue;
+    const std::size_t first = pieces.size();
+    PiecesOf(read.schema, read.table, pieces);
+    piecesOf[table] = {first, pieces.size()};
+  }
+  const std::vector<Found> found = CheckPieces(pieces);
   for (const Read& read : reads) {
     const std::string table = read.schema + "." + LowerAscii(read.table);
     if (!checked_.count(table)) {
-      const std::string failure = Check(read.schema, read.table);
+      const auto [first, last] = piecesOf.at(table);
+      const std::string failure = Take(found, first, last);
       if (!failure.empty()) return failure;
       checked_.insert(table);
     }
@@ -134,12 +152,36 @@ std::string NumericColumns::Refusal(sqlite3_stmt* /*statement*/) {
   return "";
 }
 
+// The pieces' findings as the table's: the first value of each column that does not convert, in the order
+// of the pieces. Where a piece could not be read, the table is checked again on this connection alone, for
+// SQLite's reason as a check in one go gives it.
+std::string NumericColumns::Take(const std::vector<Found>& found, std::size_t first, std::size_t last) {
+  for (std::size_t p = first; p < last; ++p) {
+    if (found[p].reason.empty()) continue;
+    std::vector<Piece> again;
+    for (std::size_t q = first; q < last; ++q) again.push_back(WholeOf(found[q].piece));
+    std::vector<Found> alone;
+    for (const Piece& piece : again) {
+      if (!alone.empty() && alone.back().piece.columns == piece.columns)
+        continue;  // one scan, not one per range
+      alone.push_back(Scan(db_, piece));
+      if (!alone.back().reason.empty()) return alone.back().reason;
+    }
+    return Take(alone, 0, alone.size());
+  }
+  for (std::size_t p = first; p < last; ++p) {
+    for (const auto& [key, failure] : found[p].failures) failures_.emplace(key, failure);
+  }
+  return "";
+}
+
 // The table's guarded columns as the table names them (a file of one's own may lack some), those that lead
 // an index first.
 std::vector<std::string> NumericColumns::ColumnsPresent(const std::string& schema, const std::string& table,
-                                                        std::size_t& leadingIndexes) {
+                                                        std::size_t& leadingIndexes, bool& ownRowid) {
   std::vector<std::string> columns;
   std::vector<std::string> others;
+  ownRowid = false;
   sqlite3_stmt* list = nullptr;
   const char* sql =
       "SELECT c.name, EXISTS (SELECT 1 FROM pragma_index_list(?1, ?2) AS l, pragma_index_info(l.name, ?2) AS "
@@ -150,6 +192,7 @@ std::vector<std::string> NumericColumns::ColumnsPresent(const std::string& schem
     sqlite3_bind_text(list, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
     while (sqlite3_step(list) == SQLITE_ROW) {
       const std::string name = ValueOf(list, 0);
+      if (LowerAscii(name) == "rowid") ownRowid = true;
       if (!GuardedColumn(LowerAscii(table), LowerAscii(name))) continue;
       (sqlite3_column_int(list, 1) ? columns : others).push_back(name);
     }
@@ -162,54 +205,143 @@ std::vector<std::string> NumericColumns::ColumnsPresent(const std::string& schem
 
 // Texts and blobs sort after every number, so that c >= '' holds exactly for them (the column's numeric
 // affinity leaves '' a text). A column that leads an index is read by one seek to its first such value; the
-// others in one scan of the table. Gives SQLite's reason when a read fails.
-std::string NumericColumns::Check(const std::string& schema, const std::string& table) {
-  if (!GuardsTable(LowerAscii(table))) return "";
+// others in one scan of the table, cut into ranges of row ids that two connections can read at once.
+void NumericColumns::PiecesOf(const std::string& schema, const std::string& table,
+                              std::vector<Piece>& pieces) {
+  if (!GuardsTable(LowerAscii(table))) return;
   std::size_t leading = 0;
-  const std::vector<std::string> columns = ColumnsPresent(schema, table, leading);
-  for (std::size_t c = 0; c < leading; ++c) {
-    const std::string failure = Scan(schema, table, {columns[c]});
-    if (!failure.empty()) return failure;
+  bool ownRowid = false;
+  const std::vector<std::string> columns = ColumnsPresent(schema, table, leading, ownRowid);
+  for (std::size_t c = 0; c < leading; ++c) pieces.push_back({schema, table, {columns[c]}, {}, {}});
+  if (leading == columns.size()) return;
+  const Piece scan{schema,
+                   table,
+                   std::vector<std::string>(columns.begin() + static_cast<long>(leading), columns.end()),
+                   {},
+                   {}};
+  std::int64_t low = 0;
+  std::int64_t high = 0;
+  if (!inParallel_ || ownRowid || !RowidRange(schema, table, low, high) || high - low < kRangePieces) {
+    pieces.push_back(scan);
+    return;
   }
-  if (leading == columns.size()) return "";
-  return Scan(schema, table,
-              std::vector<std::string>(columns.begin() + static_cast<long>(leading), columns.end()));
+  const std::int64_t step = (high - low) / kRangePieces + 1;
+  for (int r = 0; r < kRangePieces; ++r) {
+    Piece piece = scan;
+    if (r > 0) piece.from = low + r * step;
+    if (r + 1 < kRangePieces) piece.to = low + (r + 1) * step;
+    pieces.push_back(piece);
+  }
 }
 
-// The rows where any of the columns holds a text or bytes; the first value of each column that does not
-// convert is that column's failure.
-std::string NumericColumns::Scan(const std::string& schema, const std::string& table,
-                                 const std::vector<std::string>& columns) {
-  const std::string lowerTable = LowerAscii(table);
+// The table's least and greatest row id; false for a table without row ids.
+bool NumericColumns::RowidRange(const std::string& schema, const std::string& table, std::int64_t& low,
+                                std::int64_t& high) {
+  sqlite3_stmt* range = nullptr;
+  // Each bound on its own: SQLite finds a lone min() or max() of the row id at an end of the table, but
+  // scans the whole table for the two together.
+  const std::string name = QuoteName(schema) + "." + QuoteName(table);
+  const std::string sql =
+      "SELECT (SELECT min(rowid) FROM " + name + "), (SELECT max(rowid) FROM " + name + ")";
+  bool found = sqlite3_prepare_v2(db_, sql.c_str(), -1, &range, nullptr) == SQLITE_OK &&
+               sqlite3_step(range) == SQLITE_ROW && sqlite3_column_type(range, 0) == SQLITE_INTEGER;
+  if (found) {
+    low = sqlite3_column_int64(range, 0);
+    high = sqlite3_column_int64(range, 1);
+  }
+  sqlite3_finalize(range);
+  return found;
+}
+
+NumericColumns::Piece NumericColumns::WholeOf(Piece piece) {
+  piece.from.reset();
+  piece.to.reset();
+  return piece;
+}
+
+// The rows of the piece where any of its columns holds a text or bytes; the first value of each column that
+// does not convert is that column's failure. Gives SQLite's reason when the read fails.
+NumericColumns::Found NumericColumns::Scan(sqlite3* db, const Piece& piece) {
+  Found found{piece, "", {}};
+  const std::string lowerTable = LowerAscii(piece.table);
   std::string select;
   std::string where;
-  for (const std::string& column : columns) {
+  for (const std::string& column : piece.columns) {
     select += (select.empty() ? "" : ", ") + QuoteName(column);
     where += (where.empty() ? "" : " OR ") + QuoteName(column) + " >= ''";
   }
-  const std::string sql =
-      "SELECT " + select + " FROM " + QuoteName(schema) + "." + QuoteName(table) + " WHERE " + where;
+  std::string sql = "SELECT " + select + " FROM " + QuoteName(piece.schema) + "." + QuoteName(piece.table) +
+                    " WHERE (" + where + ")";
+  if (piece.from) sql += " AND rowid >= " + std::to_string(*piece.from);
+  if (piece.to) sql += " AND rowid < " + std::to_string(*piece.to);
+  std::set<std::string> failed;
   sqlite3_stmt* scan = nullptr;
-  int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &scan, nullptr);
+  int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &scan, nullptr);
   while (rc == SQLITE_OK && (rc = sqlite3_step(scan)) == SQLITE_ROW) {
     rc = SQLITE_OK;
-    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    for (int c = 0; c < static_cast<int>(piece.columns.size()); ++c) {
       const int type = sqlite3_column_type(scan, c);
       if (type != SQLITE_TEXT && type != SQLITE_BLOB) continue;
-      const std::string key = schema + "." + lowerTable + "." + LowerAscii(columns[c]);
-      if (failures_.count(key)) continue;
+      const std::string key = piece.schema + "." + lowerTable + "." + LowerAscii(piece.columns[c]);
+      if (failed.count(key)) continue;
       const std::string value = ValueOf(scan, c);
       const bool isBlob = type == SQLITE_BLOB;
-      const std::string failure =
-          NumericConversionFailure(value, isBlob, GuardedColumn(lowerTable, LowerAscii(columns[c]))->decimal);
+      const std::string failure = NumericConversionFailure(
+          value, isBlob, GuardedColumn(lowerTable, LowerAscii(piece.columns[c]))->decimal);
       if (failure.empty()) continue;
-      failures_[key] = failure + " (" + table + "." + columns[c] + ": " +
-                       (isBlob ? HexOf(value) : "'" + value + "'") + ")";
+      failed.insert(key);
+      found.failures.emplace_back(key, failure + " (" + piece.table + "." + piece.columns[c] + ": " +
+                                           (isBlob ? HexOf(value) : "'" + value + "'") + ")");
     }
   }
-  const std::string reason = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db_);
+  if (rc != SQLITE_DONE) found.reason = sqlite3_errmsg(db);
   sqlite3_finalize(scan);
-  return reason;
+  return found;
+}
+
+// Each piece read on this connection, and where the file allows it, at the same time on a second one that
+// reads the same snapshot.
+std::vector<NumericColumns::Found> NumericColumns::CheckPieces(const std::vector<Piece>& pieces) {
+  std::vector<Found> found(pieces.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&](sqlite3* db) {
+    for (std::size_t p; (p = next++) < pieces.size();) found[p] = Scan(db, pieces[p]);
+  };
+  sqlite3* second = pieces.size() > 1 ? SecondConnection(pieces) : nullptr;
+  std::thread helper;
+  if (second) helper = std::thread(work, second);
+  work(db_);
+  if (helper.joinable()) helper.join();
+  sqlite3_close(second);
+  return found;
+}
+
+// A second read-only connection to the main file, inside a transaction that reads what this one reads:
+// while this connection's transaction holds its shared lock, no writer can commit to a file in rollback
+// mode. Nothing for a file in WAL mode (where a writer can), for a file in memory, for pieces in another
+// file, or for a connection that may write.
+sqlite3* NumericColumns::SecondConnection(const std::vector<Piece>& pieces) {
+  if (!inParallel_) return nullptr;
+  for (const Piece& piece : pieces) {
+    if (piece.schema != "main") return nullptr;
+  }
+  const char* file = sqlite3_db_filename(db_, "main");
+  if (!file || !*file || sqlite3_get_autocommit(db_)) return nullptr;
+  sqlite3_stmt* mode = nullptr;
+  bool rollback = false;
+  if (sqlite3_prepare_v2(db_, "PRAGMA main.journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+      sqlite3_step(mode) == SQLITE_ROW)
+    rollback = LowerAscii(ValueOf(mode, 0)) != "wal";
+  sqlite3_finalize(mode);
+  if (!rollback) return nullptr;
+  sqlite3* second = nullptr;
+  if (sqlite3_open_v2(file, &second, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+      sqlite3_exec(second, "BEGIN; SELECT count(*) FROM main.sqlite_schema;", nullptr, nullptr, nullptr) !=
+          SQLITE_OK) {
+    sqlite3_close(second);
+    return nullptr;
+  }
+  return second;
 }
 
 }  // namespace velmoric::sqlite

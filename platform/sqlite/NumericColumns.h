@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,13 +21,16 @@ struct sqlite3_stmt;
 // Server's implicit conversion takes it, and so do SQLite's sums.
 //
 // What a table held when it was checked is taken to hold for the life of the connection: the guard is for a
-// connection that reads one snapshot.
+// connection that reads one snapshot. A read-only connection inside its transaction checks a file in
+// rollback mode on two connections at once, the second reading the same snapshot; the findings are the
+// same as on one.
 namespace velmoric::sqlite {
 
 class NumericColumns : public StatementVetter {
  public:
   // Installs SQLite's authorizer on db, which tells which columns a statement reads as it is prepared.
-  explicit NumericColumns(sqlite3* db);
+  // inParallel: db only reads, so a second connection may check beside it.
+  NumericColumns(sqlite3* db, bool inParallel);
   ~NumericColumns() override;
   NumericColumns(const NumericColumns&) = delete;
   NumericColumns& operator=(const NumericColumns&) = delete;
@@ -41,15 +46,36 @@ class NumericColumns : public StatementVetter {
     std::string table;
     std::string column;
   };
+  // A part of a table's check: one seek for a column that leads an index, or a scan of the others over a
+  // range of row ids (from <= rowid < to; no bound where unset).
+  struct Piece {
+    std::string schema;
+    std::string table;
+    std::vector<std::string> columns;
+    std::optional<std::int64_t> from;
+    std::optional<std::int64_t> to;
+  };
+  struct Found {
+    Piece piece;
+    std::string reason;                                         // SQLite's, when the piece could not be read
+    std::vector<std::pair<std::string, std::string>> failures;  // "schema.table.column" -> the error
+  };
+  static constexpr int kRangePieces = 4;
+
   static int Authorize(void* self, int action, const char* table, const char* column, const char* schema,
                        const char* trigger);
-  std::string Check(const std::string& schema, const std::string& table);
-  std::string Scan(const std::string& schema, const std::string& table,
-                   const std::vector<std::string>& columns);
+  void PiecesOf(const std::string& schema, const std::string& table, std::vector<Piece>& pieces);
   std::vector<std::string> ColumnsPresent(const std::string& schema, const std::string& table,
-                                          std::size_t& leadingIndexes);
+                                          std::size_t& leadingIndexes, bool& ownRowid);
+  bool RowidRange(const std::string& schema, const std::string& table, std::int64_t& low, std::int64_t& high);
+  std::vector<Found> CheckPieces(const std::vector<Piece>& pieces);
+  sqlite3* SecondConnection(const std::vector<Piece>& pieces);
+  std::string Take(const std::vector<Found>& found, std::size_t first, std::size_t last);
+  static Piece WholeOf(Piece piece);
+  static Found Scan(sqlite3* db, const Piece& piece);
 
   sqlite3* db_;
+  bool inParallel_;
   bool collecting_ = false;
   std::vector<Read> reads_;
   std::set<std::string> checked_;                // "schema.table", in lower case

@@ -260,7 +260,7 @@ void SqliteDatabase::BeginSnapshot() {
   ReadSchema("main", path_);
   for (const auto& [schema, file] : attachedFiles_) ReadSchema(schema, file);
   if (!numeric_) {
-    numeric_ = std::make_unique<NumericColumns>(db_);
+    numeric_ = std::make_unique<NumericColumns>(db_, readOnly_);
     statements_->VetWith(numeric_.get());
   }
 }

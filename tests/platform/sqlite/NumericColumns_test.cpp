@@ -88,6 +88,43 @@ TEST_F(NumericColumnsTest, StatementsThatDoNotReadSuchAColumnRunAsBefore) {
   ASSERT_TRUE(db_->RunSql("SELECT 1 FROM ty..TransMain WHERE 1=0", "s")) << db_->m_error();
 }
 
+// A table large enough to be checked in ranges of row ids, on two connections where the file allows it: the
+// failure named is the first value in the table's order, on one connection or two, in rollback or WAL mode.
+TEST(NumericColumnsRangesTest, TheFirstValueInTheTablesOrderIsNamedWhateverReadsIt) {
+  TempFolder folder;
+  for (const char* mode : {"DELETE", "WAL"}) {
+    SCOPED_TRACE(mode);
+    const std::string path = NewDatabase(folder, std::string("ranges-") + mode + ".db");
+    {
+      SqliteDatabase writer(path);
+      std::string sql = std::string("PRAGMA journal_mode = ") + mode + "; BEGIN;";
+      for (int id = 1; id <= 2000; ++id) {
+        const std::string amount = id == 1700 ? "'late'" : id == 600 ? "'early'" : "1.5";
+        const std::string type = id == 1999 ? "'x'" : "1";
+        sql += "INSERT INTO TransMain (ID, tl_EmployeeRef, ActivitiesRef, Date, Amount, TransType) VALUES (" +
+               std::to_string(id) + ", 101, 10, '2024-03-01', " + amount + ", " + type + ");";
+      }
+      writer.ExecScript(sql + "COMMIT;");
+    }
+    DatabaseOptions readOnly;
+    readOnly.readOnly = true;
+    for (const bool onlyReads : {true, false}) {
+      SCOPED_TRACE(onlyReads ? "read-only" : "read-write");
+      SqliteDatabase db(path, onlyReads ? readOnly : DatabaseOptions{});
+      db.BeginSnapshot();
+      EXPECT_FALSE(db.RunSql("SELECT SUM(Amount) AS s FROM ty..TransMain", "s"));
+      EXPECT_EQ(db.m_error(), "Error converting data type varchar to numeric. (TransMain.Amount: 'early')");
+      EXPECT_FALSE(db.RunSql("SELECT COUNT(*) AS n FROM ty..TransMain WHERE TransType = 1", "s"));
+      EXPECT_EQ(db.m_error(),
+                "Conversion failed when converting the varchar value 'x' to data type int. "
+                "(TransMain.TransType: 'x')");
+      ASSERT_TRUE(db.RunSql("SELECT COUNT(*) AS n FROM ty..TransMain WHERE tl_EmployeeRef = 101", "s"))
+          << db.m_error();
+      EXPECT_EQ(db.getString("s", ";", "|", std::nullopt, 0), "2000");
+    }
+  }
+}
+
 // A number held as text (a column without a declared type keeps it so) counts as the number.
 TEST(NumericColumnsTextTest, ANumberHeldAsTextCountsAsTheNumber) {
   TempFolder folder;
