@@ -1,7 +1,8 @@
 // The build's probe of the workbook compression level (cmake/ZipLevelCheck.cmake): the override compiled as
 // the program compiles it, a workbook saved by the spreadsheet library at level 1, and the level read back
 // from the package's central directory (bits 1 and 2 of each entry's flags: 3 for the fastest levels). Exit
-// code 0 when every entry was compressed at the level asked for.
+// code 0 when every entry was compressed at the level asked for and the library's writes reached the program
+// as well (see workbook/PackedEntry.h).
 #include <xlsxwriter.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <string>
 
+#include "workbook/PackedEntry.cpp"
 #include "workbook/ZipLevel.cpp"
 
 namespace {
@@ -52,6 +54,10 @@ int main() {
   if (!EveryEntryAtFastestLevel(zip)) {
     std::puts("the level did not reach the file");
     return 2;
+  }
+  if (velmoric::workbook::ZipWritesSeen() == 0) {
+    std::puts("the library's writes did not reach the program");
+    return 3;
   }
   return 0;
 }

@@ -146,6 +146,16 @@ fs::path TemporaryFolder() {
   return folder != nullptr && *folder != '\0' ? fs::path(folder) : fs::path("/tmp");
 }
 
+int OpenUnnamedFile() {
+  const std::string folder = TemporaryFolder().string();
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = folder + "/.velmoric-unnamed.XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) ::unlink(name.c_str());
+  return fd;
+}
+
 std::string LongestTemporaryName(const fs::path& target) {
   return TemporaryName(FollowSymlinks(target).filename().string(), 999999999, 999999999);
 }

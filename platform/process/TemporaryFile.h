@@ -69,6 +69,10 @@ bool LinkUnlessPresent(const std::filesystem::path& from, const std::filesystem:
 // else /tmp.
 std::filesystem::path TemporaryFolder();
 
+// A file without a name in the temporary folder, open for reading and writing: O_TMPFILE where the file
+// system has it, else a named file that is removed at once. -1, with errno set, when neither can be made.
+int OpenUnnamedFile();
+
 // The longest name a temporary file for target can have, to check against the folder's limit beforehand.
 std::string LongestTemporaryName(const std::filesystem::path& target);
 

@@ -22,16 +22,10 @@ constexpr std::size_t kFlushSize = 1 << 16;
   runtime::Raise(kApplicationError, "The rows of the sheet: " + what + ": " + std::strerror(errno));
 }
 
-// A file without a name in the temporary folder: O_TMPFILE where the file system has it, else a named file
-// that is removed at once.
+// A file without a name in the temporary folder.
 int OpenUnnamed() {
-  const std::string folder = process::TemporaryFolder().string();
-  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string name = folder + "/.velmoric-rows.XXXXXX";
-  fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) Fail("cannot make a temporary file in " + folder);
-  ::unlink(name.c_str());
+  const int fd = process::OpenUnnamedFile();
+  if (fd < 0) Fail("cannot make a temporary file in " + process::TemporaryFolder().string());
   return fd;
 }
 

@@ -58,6 +58,9 @@ class SheetWriter {
   // Adds the sheet, under its name, to the library's workbook.
   SheetWriter(lxw_workbook* book, FormatCache& formats, const std::string& name);
 
+  // The library's sheet.
+  lxw_worksheet* Target() const { return target_; }
+
   // The whole sheet; with print, the printed page of PageLayout (see SaveXlsx).
   void Write(const Worksheet& sheet, const PrintSetup* print, bool active);
 

@@ -1,10 +1,14 @@
 #include "workbook/XlsxStream.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "runtime/Error.h"
+#include "workbook/PackedEntry.h"
+#include "workbook/PackedRows.h"
 #include "workbook/SheetWriter.h"
 #include "workbook/ZipLevel.h"
 
@@ -42,16 +46,24 @@ void CopyFile(const std::string& from, const std::string& to) {
 
 }  // namespace
 
-// The library's workbook and a writer per sheet, made on the first batch.
+// The library's workbook and a writer per sheet, made on the first batch. Where the program's minizip calls
+// reach the library, the streamed sheet's rows are deflated as they are written (see PackedRows).
 struct XlsxStream::Library {
+  std::unique_ptr<PackedRows> packed;  // outlives the book, which may close its stream
   LibraryWorkbook book;
   FormatCache formats;
   std::vector<std::unique_ptr<SheetWriter>> sheets;
 
-  Library(const std::string& path, const std::vector<std::string>& names)
+  Library(const std::string& path, const std::vector<std::string>& names, std::size_t streamed)
       : book(path, true), formats(book.Get()) {
     for (const std::string& name : names)
       sheets.push_back(std::make_unique<SheetWriter>(book.Get(), formats, name));
+    if (!ZipLevelTakesEffect() || streamed >= sheets.size()) return;
+    lxw_worksheet* sheet = sheets[streamed]->Target();
+    if (sheet->optimize_tmpfile == nullptr || sheet->file != sheet->optimize_tmpfile) return;
+    packed = std::make_unique<PackedRows>(kPackageLevel);
+    std::fclose(sheet->optimize_tmpfile);
+    sheet->optimize_tmpfile = sheet->file = packed->Stream();
   }
 };
 
@@ -132,7 +144,7 @@ void XlsxStream::Process(RawRows& raw) {
 }
 
 void XlsxStream::Write(SealedBatch& batch) {
-  if (!library_) library_ = std::make_unique<Library>(output_.Path().string(), names_);
+  if (!library_) library_ = std::make_unique<Library>(output_.Path().string(), names_, streamed_);
   library_->sheets[streamed_]->AddMerges(batch.merges);
   // A row that prints nothing gets its height only when a row that prints follows it: until then it waits.
   std::size_t ready = held_.size();
@@ -194,7 +206,7 @@ bool XlsxStream::Save(const Workbook& book, Worksheet& sheet, const PrintSetup* 
   Stop();
   consumed_ = true;
   if (writeFailure_) std::rethrow_exception(writeFailure_);
-  if (!library_) library_ = std::make_unique<Library>(output_.Path().string(), names_);
+  if (!library_) library_ = std::make_unique<Library>(output_.Path().string(), names_, streamed_);
   const PageLayout layout = LayOutPages(sheet, *print);
   WriteHeld(held_.size(), layout.lastRow);
   const auto& sheets = book.Sheets();
@@ -207,7 +219,11 @@ bool XlsxStream::Save(const Workbook& book, Worksheet& sheet, const PrintSetup* 
   }
   {
     const ZipLevelScope level(kPackageLevel);
+    std::optional<PackedEntryScope> packed;
+    if (library_->packed)
+      packed.emplace("xl/worksheets/sheet" + std::to_string(streamed_ + 1) + ".xml", *library_->packed);
     library_->book.Close();
+    packedUsed_ = packed && packed->Used();
   }
   library_.reset();
   CopyFile(output_.Path().string(), file);

@@ -53,6 +53,8 @@ class XlsxStream final : public RowSink {
   // Writes the workbook, with sheet (the one streamed) sealed to its end, into file. False, with nothing
   // written, when the rows written cannot make it. Raises runtime error 1004 when writing failed.
   bool Save(const Workbook& book, Worksheet& sheet, const PrintSetup* print, const std::string& file);
+  // Whether the last save put the rows into the file as the writer thread deflated them.
+  bool SavedPacked() const { return packedUsed_; }
 
  private:
   bool Usable(const Workbook& book, const Worksheet& sheet, const PrintSetup* print) const;
@@ -75,6 +77,7 @@ class XlsxStream final : public RowSink {
   std::size_t streamed_ = 0;        // the place of the streamed sheet among them
   bool writable_ = false;           // the streamed sheet was found in the book: its rows are written
   bool consumed_ = false;
+  bool packedUsed_ = false;
 
   // The writer's, until it has stopped.
   struct Library;

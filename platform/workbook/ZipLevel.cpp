@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <xlsxwriter/third_party/zip.h>
 
+#include "workbook/PackedEntryHooks.h"
+
 namespace velmoric::workbook {
 namespace {
 
@@ -44,8 +46,14 @@ extern "C" int zipOpenNewFileInZip4_64(zipFile file, const char* filename, const
   if (minizip == nullptr) return ZIP_INTERNALERROR;
   const int chosen = velmoric::workbook::currentLevel;
   if (chosen != velmoric::workbook::kLibraryLevel && method == Z_DEFLATED && raw == 0) level = chosen;
-  return minizip(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
-                 size_extrafield_global, comment, method, level, raw, windowBits, memLevel, strategy,
-                 password, crcForCrypting, versionMadeBy, flagBase, zip64);
+  // The packed part is deflated by the program (see PackedEntry.h): minizip writes it raw.
+  const bool packed = method == Z_DEFLATED && raw == 0 && password == nullptr &&
+                      velmoric::workbook::OpenPackedEntry(file, filename, level, memLevel, strategy);
+  const int opened =
+      minizip(file, filename, zipfi, extrafield_local, size_extrafield_local, extrafield_global,
+              size_extrafield_global, comment, method, level, packed ? 1 : raw, windowBits, memLevel,
+              strategy, password, crcForCrypting, versionMadeBy, flagBase, zip64);
+  if (packed && opened != ZIP_OK) velmoric::workbook::AbandonPackedEntry();
+  return opened;
 }
 #endif

@@ -13,6 +13,7 @@
 #include "workbook/MemoryWorkbook.h"
 #include "workbook/XlsxFile.h"
 #include "workbook/XlsxStream.h"
+#include "workbook/ZipLevel.h"
 
 namespace velmoric::workbook {
 namespace {
@@ -89,6 +90,7 @@ class ReportLikeWriter {
 struct Report {
   std::shared_ptr<Application> app = std::make_shared<Application>();
   std::shared_ptr<Worksheet> sheet;
+  std::shared_ptr<XlsxStream> stream;
 
   // The report's workbook: the sheet "Rapport" before "Ark1", written with a seal at every progress call when
   // sealing is asked for, streamed to the .xlsx when options are given.
@@ -96,7 +98,10 @@ struct Report {
     app->Workbooks().Add();
     app->Worksheets().Add()->Name("Rapport");
     sheet = app->ActiveWorksheet();
-    if (options != nullptr) sheet->StreamTo(std::make_shared<XlsxStream>(app->ActiveWorkbook(), *options));
+    if (options != nullptr) {
+      stream = std::make_shared<XlsxStream>(app->ActiveWorkbook(), *options);
+      sheet->StreamTo(stream);
+    }
     ReportLikeWriter(sheet).Write([&] {
       if (sealing) sheet->SealRowsAboveWriting();
     });
@@ -217,6 +222,9 @@ TEST_F(RowSealingTest, TheFileDoesNotDependOnTheWritersPace) {
     SCOPED_TRACE(pace.delayPerBatch.count());
     Report stream(true, &pace);
     EXPECT_EQ(Differences(expected, Save(stream, "streamed.xlsx")), "");
+    // The rows went into the file as the writer thread deflated them, where the program's compression
+    // reaches the spreadsheet library.
+    EXPECT_EQ(stream.stream->SavedPacked(), ZipLevelTakesEffect());
   }
 }
 
