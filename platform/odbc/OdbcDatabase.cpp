@@ -142,7 +142,47 @@ std::string OdbcDatabase::Clean(const std::string& text) const {
 }
 
 std::string OdbcDatabase::Adapt(const std::string& sql, bool* onePass) const {
-  return AdaptStatement(sql, dialect_, schemas_, onePassDays_, onePass);
+  return AdaptStatement(
+      sql, dialect_, schemas_, onePassDays_, onePass,
+      [this](const std::string& schema, const std::string& table, const std::string& column) {
+        return UniqueIntegerColumn(schema, table, column);
+      });
+}
+
+// The single-column unique indexes without a condition on a column of whole numbers: no two rows of the
+// table share a value there. Read once, on a statement of its own and outside the adapted log; where the
+// catalog cannot be read, no column counts as such, and the transaction is ended as after any failure.
+bool OdbcDatabase::UniqueIntegerColumn(const std::string& schema, const std::string& table,
+                                       const std::string& column) const {
+  if (dialect_ != ServerDialect::PostgreSql) return false;
+  if (!uniqueColumns_) {
+    uniqueColumns_.emplace();
+    std::basic_string<SQLWCHAR> query = Wide(
+        "SELECT n.nspname, c.relname, a.attname FROM pg_catalog.pg_index i "
+        "JOIN pg_catalog.pg_class c ON c.oid = i.indrelid "
+        "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+        "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
+        "WHERE i.indisunique AND i.indnkeyatts = 1 AND i.indpred IS NULL AND i.indexprs IS NULL "
+        "AND a.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype)");
+    try {
+      Handle statement = NewStatement();
+      statement.Check(SQLExecDirectW(statement.get(), query.data(), static_cast<SQLINTEGER>(query.size())),
+                      "");
+      const resultset::ResultSet keys = ReadResult(statement);
+      for (int32_t row = 1; row <= keys.Rows(); ++row) {
+        std::string key;
+        for (std::size_t part = 0; part < 3; ++part) {
+          const auto* name = std::get_if<std::string>(&keys.Cell(row, part));
+          key += (part == 0 ? "" : ".") + (name ? *name : std::string());
+        }
+        uniqueColumns_->insert(key);
+      }
+    } catch (const OdbcError&) {
+      uniqueColumns_->clear();
+      if (readOnly_) SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+    }
+  }
+  return uniqueColumns_->count(schema + "." + table + "." + column) > 0;
 }
 
 // Runs the server's text and reads its result. After a failure inside a read-only transaction the

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ class OdbcDatabase : public resultset::ResultSetStore {
   resultset::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.
   Handle NewStatement() const;
+  // Whether the column alone holds a unique key of whole numbers (PostgreSQL: from the catalog, read once).
+  bool UniqueIntegerColumn(const std::string& schema, const std::string& table,
+                           const std::string& column) const;
   // Writable connections only: make the work since the last commit permanent, or undo it.
   void SetAutoCommit(bool on);
   void Commit();
@@ -127,6 +131,7 @@ class OdbcDatabase : public resultset::ResultSetStore {
   // The texts (with ?k parameters) that the translation wrote in one pass, as many as there are shapes.
   sqlfront::BoundedCache<std::string, bool> onePassTexts_{kPreparedShapes};
   std::size_t onePassRuns_ = 0;
+  mutable std::optional<std::set<std::string>> uniqueColumns_;  // "schema.table.column"
 };
 
 }  // namespace velmoric::odbc

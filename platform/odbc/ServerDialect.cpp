@@ -60,13 +60,14 @@ SchemaMap CompleteSchemas(const SchemaMap& given, const std::string& defaultSche
 }
 
 std::string AdaptStatement(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas,
-                           bool onePassDays, bool* onePass) {
+                           bool onePassDays, bool* onePass, const UniqueColumnTest& uniqueColumn) {
   if (onePass) *onePass = false;
   if (dialect == ServerDialect::SqlServer) return std::string(sql);
   postgres::PostgresOptions options;
   options.schemas = schemas;
   options.defaultSchema = "public";
   options.onePassDays = onePassDays;
+  options.uniqueColumn = uniqueColumn;
   const postgres::PostgresStatement statement = postgres::TranslateBatchForPostgres(sql, options);
   if (onePass) *onePass = statement.onePass;
   return postgres::InlineParameters(statement);

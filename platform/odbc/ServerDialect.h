@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,11 +28,18 @@ using SchemaMap = std::map<std::string, std::string>;
 // The four prefixes, each in the schema given for it or in defaultSchema.
 SchemaMap CompleteSchemas(const SchemaMap& given, const std::string& defaultSchema = "public");
 
+// Whether a column alone holds a unique key of whole numbers (schema, table, column as PostgreSQL stores
+// them).
+using UniqueColumnTest =
+    std::function<bool(const std::string& schema, const std::string& table, const std::string& column)>;
+
 // The statement as the server's driver gets it. For SQL Server, sql itself; for PostgreSQL with onePassDays,
-// an hours statement's day subqueries summed in one pass, and onePass (when given) tells whether they were.
+// an hours statement's day subqueries summed in one pass, and onePass (when given) tells whether they were;
+// in one scan with the hours where uniqueColumn shows the tables' keys allow it (see sqlfront/OneScan.h).
 // Raises std::runtime_error with the reason when it cannot be adapted.
 std::string AdaptStatement(std::string_view sql, ServerDialect dialect, const SchemaMap& schemas,
-                           bool onePassDays = false, bool* onePass = nullptr);
+                           bool onePassDays = false, bool* onePass = nullptr,
+                           const UniqueColumnTest& uniqueColumn = {});
 
 // The SQL Server text with each prefix of a prefix..Table name replaced by what the server knows it as:
 // the schema on PostgreSQL, the prefix itself on SQL Server.

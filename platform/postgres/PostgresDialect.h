@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -67,6 +68,11 @@ struct PostgresOptions {
   bool orderGroups = true;
   // Sum the day subqueries of an hours statement in one pass (see sqlfront/DayColumns.h).
   bool onePassDays = false;
+  // Whether the column (schema, table and column as PostgreSQL stores them) alone holds a unique key of
+  // whole numbers, so that no two rows share a value: what lets the one pass read the hours once (see
+  // sqlfront/OneScan.h). Unset: never.
+  std::function<bool(const std::string& schema, const std::string& table, const std::string& column)>
+      uniqueColumn;
 };
 
 // Every prefix the component uses (c, t, ty, y) and any other in the one schema.

@@ -104,6 +104,18 @@ class PostgresPolicy : public sqlfront::EmitterPolicy {
   std::string Likely(const std::string& condition) const override { return "(" + condition + ")"; }
   std::string AlwaysTrue() const override { return "TRUE"; }
 
+  bool UniqueColumn(const std::vector<Token>& tokens, const sqlfront::Node& table,
+                    std::string_view column) const override {
+    if (!options_.uniqueColumn) return false;
+    const std::size_t name = sqlfront::PrefixedTable(tokens, table.first, table.last);
+    if (name == sqlfront::npos || name + 1 != table.last) return false;
+    const auto found = options_.schemas.find(sqlfront::LowerAscii(sqlfront::NameValue(tokens[table.first])));
+    const std::string schema = found != options_.schemas.end() ? found->second : options_.defaultSchema;
+    if (schema.empty()) return false;
+    return options_.uniqueColumn(schema, sqlfront::LowerAscii(sqlfront::NameValue(tokens[name])),
+                                 sqlfront::LowerAscii(column));
+  }
+
  private:
   const PostgresOptions& options_;
 };

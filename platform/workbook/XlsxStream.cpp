@@ -61,7 +61,11 @@ struct XlsxStream::Library {
     if (!ZipLevelTakesEffect() || streamed >= sheets.size()) return;
     lxw_worksheet* sheet = sheets[streamed]->Target();
     if (sheet->optimize_tmpfile == nullptr || sheet->file != sheet->optimize_tmpfile) return;
-    packed = std::make_unique<PackedRows>(kPackageLevel);
+    try {
+      packed = std::make_unique<PackedRows>(kPackageLevel);
+    } catch (const runtime::Error&) {
+      return;  // the library keeps its own file, and the save deflates the rows
+    }
     std::fclose(sheet->optimize_tmpfile);
     sheet->optimize_tmpfile = sheet->file = packed->Stream();
   }

@@ -84,6 +84,12 @@ class OnePassDaysPostgres : public testing::Test {
     for (const std::string& drop : PgSchema::DropStatements(schemas)) writer->ExecNative(drop);
     for (const std::string& create : PgSchema::TableStatements(schemas)) writer->ExecNative(create);
     writer->ExecNative(DataSet(seed));
+    // The keys, as a load makes them: the one pass reads the hours and their days in one scan where the
+    // joined tables' keys show it may (see sqlfront/OneScan.h). The data sets leave the invoice lines'
+    // numbers to the database, which only SQLite gives.
+    for (const std::string& key : PgSchema::KeyStatements(schemas)) {
+      if (key.find("TransInvoice") == std::string::npos) writer->ExecNative(key);
+    }
     fast_ = Connect(true, true);
     plain_ = Connect(true, false);
   }
@@ -172,12 +178,11 @@ TEST_F(OnePassDaysPostgres, TheAdaptedLogShowsTheStatementAsItRan) {
   ASSERT_EQ(log.size(), 4u);
   for (std::size_t i : {0u, 2u}) {
     EXPECT_EQ(log[i].rfind("PREPARE ", 0), 0u) << log[i];
-    EXPECT_NE(log[i].find(") AS \"o\" LEFT JOIN (SELECT "), std::string::npos) << log[i];
+    // One scan: the days summed in the outer query, which reads the month's hours only.
+    EXPECT_EQ(log[i].find(") AS \"o\""), std::string::npos) << log[i];
     EXPECT_NE(log[i].find(" FILTER (WHERE "), std::string::npos) << log[i];
-    EXPECT_NE(log[i].find(" ORDER BY \"o\".\"s0\" ASC NULLS FIRST"), std::string::npos) << log[i];
-    // The grouped scan reads the month's hours only: its common terms hold the month's range.
-    EXPECT_NE(log[i].find("tm1.Date >= DATE '2024-03-01' AND tm1.Date < DATE '2024-04-01')) GROUP BY "),
-              std::string::npos)
+    EXPECT_NE(log[i].find(" ORDER BY tm.tl_EmployeeRef ASC NULLS FIRST"), std::string::npos) << log[i];
+    EXPECT_NE(log[i].find("tm.Date >= DATE '2024-03-01' AND tm.Date < DATE '2024-04-01')"), std::string::npos)
         << log[i];
     EXPECT_EQ(log[i + 1].rfind("EXECUTE ", 0), 0u) << log[i + 1];
   }
