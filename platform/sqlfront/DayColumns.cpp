@@ -49,6 +49,21 @@ const Node* ChildOf(const Node& node, NodeKind kind) {
   return found == node.children.end() ? nullptr : &*found;
 }
 
+bool IsForeignToARow(NodeKind kind) {
+  switch (kind) {
+    case NodeKind::Subquery:
+    case NodeKind::Exists:
+    case NodeKind::Variable:
+    case NodeKind::Parameter:
+    case NodeKind::Star:
+    case NodeKind::Window:
+    case NodeKind::Over:
+      return true;
+    default:
+      return false;
+  }
+}
+
 namespace {
 
 using Names = std::set<std::string>;
@@ -80,16 +95,11 @@ void Collect(const std::vector<Token>& tokens, const Node& node, Uses& uses) {
       }
       return;
     }
-    case NodeKind::Subquery:
-    case NodeKind::Exists:
-    case NodeKind::Variable:
-    case NodeKind::Parameter:
-    case NodeKind::Star:
-    case NodeKind::Window:
-    case NodeKind::Over:
-      uses.foreign = true;
-      return;
     default:
+      if (IsForeignToARow(node.kind)) {
+        uses.foreign = true;
+        return;
+      }
       for (const Node& child : node.children) Collect(tokens, child, uses);
   }
 }

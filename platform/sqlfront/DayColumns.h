@@ -80,5 +80,7 @@ std::string Signature(const std::vector<Token>& tokens, const Node& node,
 // The conditions of a conjunction, left to right; a conjunction in parentheses is its conditions.
 void Conjuncts(const Node& node, std::vector<const Node*>& terms);
 const Node* ChildOf(const Node& node, NodeKind kind);
+// Nodes that are not a plain value of a row: a subquery, a variable or parameter, a star, a window.
+bool IsForeignToARow(NodeKind kind);
 
 }  // namespace velmoric::sqlfront

@@ -76,15 +76,8 @@ bool ColumnsOf(const std::vector<Token>& tokens, const Node& node, std::vector<c
       columns.push_back(&node);
       return true;
     }
-    case NodeKind::Subquery:
-    case NodeKind::Exists:
-    case NodeKind::Variable:
-    case NodeKind::Parameter:
-    case NodeKind::Star:
-    case NodeKind::Window:
-    case NodeKind::Over:
-      return false;
     default:
+      if (IsForeignToARow(node.kind)) return false;
       return std::all_of(node.children.begin(), node.children.end(),
                          [&](const Node& child) { return ColumnsOf(tokens, child, columns); });
   }

@@ -30,6 +30,21 @@ PackedEntryScope* CurrentPackedEntry() {
   return currentScope;
 }
 
+bool DeflateInto(z_stream& zip, const unsigned char* data, std::size_t size, int flush,
+                 const std::function<bool(const unsigned char*, unsigned)>& write) {
+  unsigned char out[1 << 16];
+  zip.next_in = const_cast<unsigned char*>(data);
+  zip.avail_in = static_cast<uInt>(size);
+  do {
+    zip.next_out = out;
+    zip.avail_out = sizeof out;
+    if (deflate(&zip, flush) == Z_STREAM_ERROR) return false;
+    const auto made = static_cast<unsigned>(sizeof out - zip.avail_out);
+    if (made > 0 && !write(out, made)) return false;
+  } while (zip.avail_out == 0);
+  return zip.avail_in == 0;
+}
+
 }  // namespace velmoric::workbook
 
 #ifdef VELMORIC_ZIP_LEVEL_OVERRIDE
@@ -151,19 +166,10 @@ class Splice {
   }
 
   int Deflate(const unsigned char* data, std::size_t size, int flush) {
-    unsigned char out[1 << 16];
-    zip_.next_in = const_cast<unsigned char*>(data);
-    zip_.avail_in = static_cast<uInt>(size);
-    do {
-      zip_.next_out = out;
-      zip_.avail_out = sizeof out;
-      if (deflate(&zip_, flush) == Z_STREAM_ERROR) return ZIP_INTERNALERROR;
-      const unsigned made = static_cast<unsigned>(sizeof out - zip_.avail_out);
-      if (made > 0) {
-        if (const int error = WriteRaw(file_, out, made)) return error;
-      }
-    } while (zip_.avail_out == 0);
-    return ZIP_OK;
+    const bool deflated = DeflateInto(
+        zip_, data, size, flush,
+        [this](const unsigned char* out, unsigned made) { return WriteRaw(file_, out, made) == ZIP_OK; });
+    return deflated ? ZIP_OK : ZIP_INTERNALERROR;
   }
 
   zipFile file_;

@@ -54,4 +54,9 @@ class PackedEntryScope {
 // The scope of this thread, if any.
 PackedEntryScope* CurrentPackedEntry();
 
+// Deflates size bytes of data into zip with flush, handing each piece made to write; false when zlib or
+// write fails.
+bool DeflateInto(z_stream& zip, const unsigned char* data, std::size_t size, int flush,
+                 const std::function<bool(const unsigned char*, unsigned)>& write);
+
 }  // namespace velmoric::workbook

@@ -100,17 +100,9 @@ int PackedRows::CloseStream(void* self) {
 }
 
 bool PackedRows::Deflate(const unsigned char* data, std::size_t size, int flush) {
-  unsigned char out[kChunk];
-  zip_.next_in = const_cast<unsigned char*>(data);
-  zip_.avail_in = static_cast<uInt>(size);
-  do {
-    zip_.next_out = out;
-    zip_.avail_out = sizeof out;
-    if (deflate(&zip_, flush) == Z_STREAM_ERROR) return false;
-    const std::size_t made = sizeof out - zip_.avail_out;
-    if (std::fwrite(out, 1, made, packed_) != made) return false;
-  } while (zip_.avail_out == 0);
-  return zip_.avail_in == 0;
+  return DeflateInto(zip_, data, size, flush, [this](const unsigned char* out, unsigned made) {
+    return std::fwrite(out, 1, made, packed_) == made;
+  });
 }
 
 bool PackedRows::CopyPacked(const std::function<bool(const unsigned char*, unsigned)>& write) const {
