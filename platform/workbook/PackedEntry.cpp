@@ -88,8 +88,6 @@ class Splice {
     switch (stage_) {
       case Stage::Head:
         return Head(data, size);
-      case Stage::Rows:
-        return Rows(data, size);
       case Stage::Tail:
       case Stage::Whole:
         crc_ = crc32_z(crc_, data, size);
@@ -101,7 +99,7 @@ class Splice {
 
   // The rest deflated; the part's length and CRC-32 in the clear, for minizip to close it with.
   int Finish(ZPOS64_T& length, uLong& crc) {
-    if (!open_ || stage_ == Stage::Rows) return ZIP_INTERNALERROR;
+    if (!open_) return ZIP_INTERNALERROR;
     if (stage_ == Stage::Head) {
       stage_ = Stage::Whole;
       const std::string head = std::move(head_);
@@ -115,7 +113,6 @@ class Splice {
       return ZIP_OK;
     }
     const PackedPart& rows = scope_.Rows();
-    if (rowsCrc_ != rows.Crc()) return ZIP_INTERNALERROR;  // the library's rows are not the ones deflated
     scope_.MarkUsed();
     length = headLength_ + rows.Length() + length_;
     crc = crc32_combine(crc32_combine(headCrc_, rows.Crc(), static_cast<z_off_t>(rows.Length())), crc_,
@@ -124,9 +121,10 @@ class Splice {
   }
 
  private:
-  enum class Stage { Head, Rows, Tail, Whole };
+  enum class Stage { Head, Tail, Whole };
 
-  // Up to the start of the rows: deflated and flushed to a full byte, then the deflated rows.
+  // Up to the start of the rows: deflated and flushed to a full byte, then the deflated rows, then the
+  // tail in a stream of its own (the library's copy of the rows is empty: see PackedRows).
   int Head(const unsigned char* data, std::size_t size) {
     head_.append(reinterpret_cast<const char*>(data), size);
     const std::size_t at = head_.find(kRowsStart);
@@ -146,23 +144,10 @@ class Splice {
     });
     if (!copied) return ZIP_INTERNALERROR;
     deflateReset(&zip_);
-    stage_ = Stage::Rows;
-    rowsCrc_ = crc32(0, nullptr, 0);
+    stage_ = Stage::Tail;
     const std::string rest = head_.substr(end);
     head_.clear();
-    return Rows(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
-  }
-
-  // The library's copy of the rows: only checked; then the tail.
-  int Rows(const unsigned char* data, std::size_t size) {
-    const std::size_t take =
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, scope_.Rows().Length() - rowsSeen_));
-    rowsCrc_ = crc32_z(rowsCrc_, data, take);
-    rowsSeen_ += take;
-    if (rowsSeen_ < scope_.Rows().Length()) return ZIP_OK;
-    stage_ = Stage::Tail;
-    crc_ = crc32(0, nullptr, 0);
-    return Write(data + take, size - take);
+    return Write(reinterpret_cast<const unsigned char*>(rest.data()), rest.size());
   }
 
   int Deflate(const unsigned char* data, std::size_t size, int flush) {
@@ -180,8 +165,6 @@ class Splice {
   std::string head_;
   uLong headCrc_ = 0;
   std::uint64_t headLength_ = 0;
-  uLong rowsCrc_ = 0;
-  std::uint64_t rowsSeen_ = 0;
   uLong crc_ = crc32(0, nullptr, 0);  // of the tail, or of the whole part
   std::uint64_t length_ = 0;
 };

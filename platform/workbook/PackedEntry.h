@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-// A part of the package written with rows deflated beforehand (see PackedRows, a PackedPart). While the scope
-// lasts, the part of that name that the spreadsheet library adds on this thread is written raw: what the
-// library gives before the rows (up to and including <sheetData>) is deflated here, then the deflated rows
-// are copied in as they are, and what follows the rows is deflated here again. The library's own copy of the
-// rows is only checked against them (length and CRC-32); a part whose rows differ fails the save. Where the
-// part holds no <sheetData> with rows, all of it is deflated here.
+// A part of the package written with rows deflated beforehand (see PackedRows, a PackedPart). While the
+// scope lasts, the part of that name that the spreadsheet library adds on this thread is written raw: what
+// the library gives before the rows (up to and including <sheetData>) is deflated here, then the deflated
+// rows are copied in as they are, and what follows is deflated here again in a stream of its own that ends
+// the part; the part's CRC-32 is combined from the three. Where the part holds no <sheetData> with rows, all
+// of it is deflated here.
 //
 // Like the compression level (ZipLevelScope), this reaches the library only where the build's probe found
 // that the library's minizip calls reach the program; elsewhere a scope changes nothing and the whole part is

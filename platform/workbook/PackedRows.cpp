@@ -29,13 +29,7 @@ FILE* UnnamedFile() {
 }  // namespace
 
 PackedRows::PackedRows(int level) {
-  rows_ = UnnamedFile();
-  try {
-    packed_ = UnnamedFile();
-  } catch (...) {
-    std::fclose(rows_);
-    throw;
-  }
+  packed_ = UnnamedFile();
   // Raw deflate with minizip's own settings, so that the rows are deflated as the rest of the part is.
   zipOpen_ = deflateInit2(&zip_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
   failed_ = !zipOpen_;
@@ -44,7 +38,6 @@ PackedRows::PackedRows(int level) {
                                         &PackedRows::CloseStream};
   stream_ = fopencookie(this, "w+", functions);
   if (stream_ == nullptr) {
-    std::fclose(rows_);
     std::fclose(packed_);
     if (zipOpen_) deflateEnd(&zip_);
     runtime::Raise(process::kFileError, "The rows of the sheet: cannot open their stream");
@@ -54,14 +47,13 @@ PackedRows::PackedRows(int level) {
 PackedRows::~PackedRows() {
   // The library closes the stream at the save; a sheet never saved leaves it to this object.
   if (stream_ != nullptr) std::fclose(stream_);
-  if (rows_ != nullptr) std::fclose(rows_);
   std::fclose(packed_);
   if (zipOpen_) deflateEnd(&zip_);
 }
 
 ssize_t PackedRows::WriteTo(void* self, const char* data, size_t size) {
   auto& rows = *static_cast<PackedRows*>(self);
-  if (rows.complete_ || std::fwrite(data, 1, size, rows.rows_) != size) {
+  if (rows.complete_) {
     rows.failed_ = true;
     return -1;
   }
@@ -72,31 +64,28 @@ ssize_t PackedRows::WriteTo(void* self, const char* data, size_t size) {
   return static_cast<ssize_t>(size);
 }
 
-ssize_t PackedRows::ReadFrom(void* self, char* data, size_t size) {
-  auto& rows = *static_cast<PackedRows*>(self);
-  const std::size_t read = std::fread(data, 1, size, rows.rows_);
-  return read == 0 && std::ferror(rows.rows_) ? -1 : static_cast<ssize_t>(read);
+// The library reads the rows back only to copy them into the sheet's part, where the save puts them
+// deflated: it reads none.
+ssize_t PackedRows::ReadFrom(void* self, char* /*data*/, size_t /*size*/) {
+  static_cast<PackedRows*>(self)->readBack_ = true;
+  return 0;
 }
 
 // The library seeks only to read the rows back: the rows are complete.
-int PackedRows::SeekIn(void* self, off64_t* offset, int whence) {
+int PackedRows::SeekIn(void* self, off64_t* offset, int /*whence*/) {
   auto& rows = *static_cast<PackedRows*>(self);
   if (!rows.complete_) {
     rows.complete_ = true;
     if (!rows.failed_)
       rows.failed_ = !rows.Deflate(nullptr, 0, Z_SYNC_FLUSH) || std::fflush(rows.packed_) != 0;
   }
-  if (std::fflush(rows.rows_) != 0 || fseeko(rows.rows_, *offset, whence) != 0) return -1;
-  *offset = ftello(rows.rows_);
+  *offset = 0;
   return 0;
 }
 
 int PackedRows::CloseStream(void* self) {
-  auto& rows = *static_cast<PackedRows*>(self);
-  rows.stream_ = nullptr;
-  const int closed = std::fclose(rows.rows_);
-  rows.rows_ = nullptr;
-  return closed;
+  static_cast<PackedRows*>(self)->stream_ = nullptr;
+  return 0;
 }
 
 bool PackedRows::Deflate(const unsigned char* data, std::size_t size, int flush) {

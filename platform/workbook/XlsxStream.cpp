@@ -229,6 +229,10 @@ bool XlsxStream::Save(const Workbook& book, Worksheet& sheet, const PrintSetup* 
     library_->book.Close();
     packedUsed_ = packed && packed->Used();
   }
+  // The library took its copy of the rows from the packed stream, which gives none: the part holds them
+  // only if the deflated rows went in.
+  if (library_->packed && library_->packed->ReadBack() && !packedUsed_)
+    FailSave("Writing the file failed: the sheet's rows did not reach it");
   library_.reset();
   CopyFile(output_.Path().string(), file);
   return true;

@@ -43,10 +43,10 @@ std::string Final(const std::string& tail) {
   return out;
 }
 
-// Rows written through the stream in pieces of every size are read back as written, and their deflated form,
-// followed by a part deflated on its own, inflates to the rows and that part: what the package's sheet is
-// made of.
-TEST(PackedRowsTest, RowsReadBackAsWrittenAndDeflatedToJoinWhatFollows) {
+// Rows written through the stream in pieces of every size are deflated as they come; the deflated rows,
+// followed by a part deflated on its own, inflate to the rows and that part: what the package's sheet is made
+// of. The library's read-back gets nothing (the save puts the deflated rows in its place).
+TEST(PackedRowsTest, RowsAreDeflatedToJoinWhatFollowsAndReadBackAsNothing) {
   PackedRows rows(2);
   std::mt19937 random(7);
   std::string written;
@@ -60,9 +60,10 @@ TEST(PackedRowsTest, RowsReadBackAsWrittenAndDeflatedToJoinWhatFollows) {
   std::fflush(rows.Stream());
   std::rewind(rows.Stream());
   ASSERT_TRUE(rows.Complete());
-  std::string read(written.size() + 10, '\0');
-  read.resize(std::fread(read.data(), 1, read.size(), rows.Stream()));
-  EXPECT_EQ(read, written);
+  EXPECT_FALSE(rows.ReadBack());
+  char read[64];
+  EXPECT_EQ(std::fread(read, 1, sizeof read, rows.Stream()), 0u);
+  EXPECT_TRUE(rows.ReadBack());
   EXPECT_EQ(rows.Length(), written.size());
   EXPECT_EQ(rows.Crc(), crc32_z(0, reinterpret_cast<const Bytef*>(written.data()), written.size()));
 
