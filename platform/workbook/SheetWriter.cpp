@@ -175,7 +175,8 @@ void WritePrintSetup(lxw_worksheet* target, const PrintSetup& print, const PageL
 
 }  // namespace
 
-LibraryWorkbook::LibraryWorkbook(const std::string& path, bool constantMemory) {
+LibraryWorkbook::LibraryWorkbook(const std::string& path, bool constantMemory)
+    : constantMemory_(constantMemory) {
   lxw_workbook_options options{};
   options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
   book_ = workbook_new_opt(path.c_str(), &options);
@@ -223,11 +224,11 @@ lxw_col_t Column(int32_t column) {
 
 }  // namespace
 
-SheetWriter::SheetWriter(lxw_workbook* book, FormatCache& formats, const std::string& name)
-    : formats_(formats), name_(name) {
+SheetWriter::SheetWriter(LibraryWorkbook& book, FormatCache& formats, const std::string& name)
+    : formats_(formats), name_(name), constantMemory_(book.ConstantMemory()) {
   const std::string valid = ValidUtf8(name);  // the library keeps a copy
-  Check(workbook_validate_sheet_name(book, valid.c_str()), "Adding sheet \"" + name + "\"");
-  target_ = workbook_add_worksheet(book, valid.c_str());
+  Check(workbook_validate_sheet_name(book.Get(), valid.c_str()), "Adding sheet \"" + name + "\"");
+  target_ = workbook_add_worksheet(book.Get(), valid.c_str());
   if (target_ == nullptr) FailSave("Adding sheet \"" + name + "\" failed");
 }
 
@@ -292,6 +293,7 @@ void SheetWriter::WriteCells(const Worksheet& sheet) {
 // written once. An area over several rows keeps the library's fill (such a sheet is not written row by
 // row).
 void SheetWriter::Merge(const Area& area, lxw_format* format) {
+  wroteRow_ = true;
   const bool oneRow = area.firstRow == area.lastRow;
   Check(worksheet_merge_range(target_, Row(area.firstRow), Column(area.firstColumn), Row(area.lastRow),
                               Column(area.lastColumn), "", oneRow ? nullptr : format),
@@ -383,6 +385,7 @@ void SheetWriter::SetRowHeight(int32_t row) {
     height = layout_->RowHeight(row);
   }
   if (!height || *height == RowHeightForFont(11)) return;
+  wroteRow_ = true;
   Check(worksheet_set_row(target_, Row(row), *height, nullptr),
         "Setting the height of row " + std::to_string(row));
 }
@@ -418,7 +421,8 @@ void SheetWriter::FailCell(const CellKey& cell, const std::string& why) const {
 }
 
 // The message is only put together when the write failed: the cell writes are many.
-void SheetWriter::CheckCell(lxw_error error, const CellKey& cell) const {
+void SheetWriter::CheckCell(lxw_error error, const CellKey& cell) {
+  wroteRow_ = true;
   if (error != LXW_NO_ERROR) FailCell(cell, lxw_strerror(error));
 }
 
@@ -435,6 +439,19 @@ void SheetWriter::WriteLayout(const Worksheet& sheet, bool active) {
     worksheet_fit_to_pages(target_, 1, 0);
   }
   if (active) worksheet_activate(target_);
+  CloseEmptySheet();
+}
+
+// In constant-memory mode the library gives each sheet a temporary file for its rows and closes it only when
+// it copies rows from it into the sheet: the file of a sheet without a row would stay open for the life of
+// the process, one descriptor for every save (the report's second sheet is empty). Such a sheet gets its
+// first row, at the default height and without a format, which shows nothing and makes the library copy
+// (and close) the file.
+void SheetWriter::CloseEmptySheet() {
+  if (!constantMemory_ || wroteRow_) return;
+  wroteRow_ = true;
+  Check(worksheet_set_row(target_, 0, LXW_DEF_ROW_HEIGHT, nullptr),
+        "Writing the empty sheet \"" + name_ + "\"");
 }
 
 // The library writes a merged area's other cells as blanks when the area is merged: an area over several rows

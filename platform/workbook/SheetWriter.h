@@ -31,10 +31,12 @@ class LibraryWorkbook {
   LibraryWorkbook& operator=(const LibraryWorkbook&) = delete;
 
   lxw_workbook* Get() const { return book_; }
+  bool ConstantMemory() const { return constantMemory_; }
   void Close();
 
  private:
   lxw_workbook* book_ = nullptr;
+  bool constantMemory_;
 };
 
 // One library format per distinct cell style, made on first use.
@@ -56,7 +58,7 @@ class FormatCache {
 class SheetWriter {
  public:
   // Adds the sheet, under its name, to the library's workbook.
-  SheetWriter(lxw_workbook* book, FormatCache& formats, const std::string& name);
+  SheetWriter(LibraryWorkbook& book, FormatCache& formats, const std::string& name);
 
   // The library's sheet.
   lxw_worksheet* Target() const { return target_; }
@@ -85,11 +87,14 @@ class SheetWriter {
   void WriteFormula(const CellKey& cell, const std::string& formula, lxw_format* format,
                     const FormulaResult& result);
   [[noreturn]] void FailCell(const CellKey& cell, const std::string& why) const;
-  void CheckCell(lxw_error error, const CellKey& cell) const;
+  void CheckCell(lxw_error error, const CellKey& cell);
   void WriteLayout(const Worksheet& sheet, bool active);
+  void CloseEmptySheet();
 
   FormatCache& formats_;
   std::string name_;
+  bool constantMemory_;
+  bool wroteRow_ = false;  // a cell, a merged area or a row's height went to the library
   std::unique_ptr<FormulaEvaluator> evaluator_;  // for a sheet written from memory
   const PrintSetup* print_ = nullptr;
   std::optional<PageLayout> layout_;

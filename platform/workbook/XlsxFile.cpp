@@ -36,7 +36,7 @@ void WriteWorkbook(const Workbook& book, const std::string& file, const PrintSet
   FormatCache formats(library.Get());
   for (const auto& sheet : book.Sheets()) {
     const bool active = sheet == book.ActiveSheet();
-    SheetWriter(library.Get(), formats, sheet->Name()).Write(*sheet, active ? print : nullptr, active);
+    SheetWriter(library, formats, sheet->Name()).Write(*sheet, active ? print : nullptr, active);
   }
   library.Close();
 }

@@ -57,7 +57,7 @@ struct XlsxStream::Library {
   Library(const std::string& path, const std::vector<std::string>& names, std::size_t streamed)
       : book(path, true), formats(book.Get()) {
     for (const std::string& name : names)
-      sheets.push_back(std::make_unique<SheetWriter>(book.Get(), formats, name));
+      sheets.push_back(std::make_unique<SheetWriter>(book, formats, name));
     if (!ZipLevelTakesEffect() || streamed >= sheets.size()) return;
     lxw_worksheet* sheet = sheets[streamed]->Target();
     if (sheet->optimize_tmpfile == nullptr || sheet->file != sheet->optimize_tmpfile) return;
