@@ -51,8 +51,12 @@ bool NamesMissingTable(const std::string& reason, const std::string& probed) {
 
 }  // namespace
 
+std::string ReadOnlyHint() {
+  return "velmoric sql --write allows it";
+}
+
 std::string ReadOnlyRefusal() {
-  return "The statement would write, and the database is open read-only; velmoric sql --write allows it.";
+  return "The statement would write, and the database is open read-only; " + ReadOnlyHint() + ".";
 }
 
 std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool writable,
@@ -66,6 +70,7 @@ std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool
   options.create = false;
   options.attachments = file.attachments;
   options.writeRefusal = ReadOnlyRefusal();
+  options.readOnlyHint = ReadOnlyHint();
   if (notices) {
     options.onLockWait = [notices, path = file.path, seconds = options.busyTimeoutMs / 1000] {
       *notices << "velmoric: waiting for " << path << ", locked by another program (at most " << seconds

@@ -35,6 +35,8 @@ std::shared_ptr<host::IDatabase> OpenDatabaseFile(const DatabaseFile& file, bool
 // Why a statement that would write is refused on a database opened read-only, and what allows it: the one
 // text for every such refusal.
 std::string ReadOnlyRefusal();
+// What allows a statement that a database opened read-only refuses, said after the reason of the refusal.
+std::string ReadOnlyHint();
 
 // Raises UsageError naming every table of the list ("ty..TransMain", ...) that the database lacks. Each is
 // probed with a fixed statement that reads no rows. A table that is there but cannot be read (a view over a

@@ -99,20 +99,21 @@ std::string NumericConversionFailure(const std::string& value, bool isBlob, bool
   }
 }
 
-NumericColumns::NumericColumns(sqlite3* db, bool inParallel) : db_(db), inParallel_(inParallel) {
-  sqlite3_set_authorizer(db_, &NumericColumns::Authorize, this);
+NumericColumns::NumericColumns(sqlite3* db, Authorizer& authorizer, bool inParallel)
+    : db_(db), authorizer_(authorizer), inParallel_(inParallel) {
+  authorizer_.ObserveReads(
+      [this](const char* schema, const char* table, const char* column) { Reads(schema, table, column); });
 }
 
 NumericColumns::~NumericColumns() {
-  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  authorizer_.ObserveReads(nullptr);
 }
 
-int NumericColumns::Authorize(void* self, int action, const char* table, const char* column,
-                              const char* schema, const char* /*trigger*/) {
-  auto& guard = *static_cast<NumericColumns*>(self);
-  if (!guard.collecting_ || action != SQLITE_READ || !table || !column || !schema) return SQLITE_OK;
-  if (GuardedColumn(LowerAscii(table), LowerAscii(column))) guard.reads_.push_back({schema, table, column});
-  return SQLITE_OK;
+// The program's own statements on the connection (the checks, the catalogue's) are read past: only a
+// statement being vetted is collecting.
+void NumericColumns::Reads(const char* schema, const char* table, const char* column) {
+  if (!collecting_) return;
+  if (GuardedColumn(LowerAscii(table), LowerAscii(column))) reads_.push_back({schema, table, column});
 }
 
 void NumericColumns::Preparing() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sqlite/Authorizer.h"
 #include "sqlite/StatementCache.h"
 
 struct sqlite3;
@@ -28,9 +29,9 @@ namespace velmoric::sqlite {
 
 class NumericColumns : public StatementVetter {
  public:
-  // Installs SQLite's authorizer on db, which tells which columns a statement reads as it is prepared.
-  // inParallel: db only reads, so a second connection may check beside it.
-  NumericColumns(sqlite3* db, bool inParallel);
+  // Learns from the connection's authorizer which columns a statement reads as it is prepared, for the
+  // life of the object. inParallel: db only reads, so a second connection may check beside it.
+  NumericColumns(sqlite3* db, Authorizer& authorizer, bool inParallel);
   ~NumericColumns() override;
   NumericColumns(const NumericColumns&) = delete;
   NumericColumns& operator=(const NumericColumns&) = delete;
@@ -62,8 +63,7 @@ class NumericColumns : public StatementVetter {
   };
   static constexpr int kRangePieces = 4;
 
-  static int Authorize(void* self, int action, const char* table, const char* column, const char* schema,
-                       const char* trigger);
+  void Reads(const char* schema, const char* table, const char* column);
   void PiecesOf(const std::string& schema, const std::string& table, std::vector<Piece>& pieces);
   std::vector<std::string> ColumnsPresent(const std::string& schema, const std::string& table,
                                           std::size_t& leadingIndexes, bool& ownRowid);
@@ -75,6 +75,7 @@ class NumericColumns : public StatementVetter {
   static Found Scan(sqlite3* db, const Piece& piece);
 
   sqlite3* db_;
+  Authorizer& authorizer_;
   bool inParallel_;
   bool collecting_ = false;
   std::vector<Read> reads_;

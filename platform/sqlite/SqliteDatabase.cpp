@@ -14,6 +14,7 @@
 #include "sqlfront/SqlBatch.h"
 #include "sqlfront/SqlTokens.h"
 #include "sqlfront/TranslationCache.h"
+#include "sqlite/Authorizer.h"
 #include "sqlite/Failures.h"
 #include "sqlite/NumericColumns.h"
 #include "sqlite/RunStatement.h"
@@ -134,7 +135,8 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
       busyTimeoutMs_(options.busyTimeoutMs),
       onLockWait_(options.onLockWait),
       readOnly_(options.readOnly),
-      writeRefusal_(options.writeRefusal) {
+      writeRefusal_(options.writeRefusal),
+      readOnlyHint_(options.readOnlyHint) {
   const int flags = options.readOnly ? SQLITE_OPEN_READONLY
                                      : SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
   if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -147,7 +149,11 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
   // "name" and [name] are always names: a misspelt column must be an error, not a text of its own spelling.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-  if (RegisterComparandFunction(db_) != SQLITE_OK) {
+  // SQLite's defences against a statement that would damage the file or reach past it: no hand-made changes
+  // of the schema or of a virtual table's own tables, no FTS3 tokenizer given by its address, no extensions.
+  if (sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+      sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr) != SQLITE_OK ||
+      sqlite3_enable_load_extension(db_, 0) != SQLITE_OK || RegisterComparandFunction(db_) != SQLITE_OK) {
     const std::string reason = sqlite3_errmsg(db_);
     sqlite3_close(db_);
     db_ = nullptr;
@@ -168,6 +174,8 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
     sqlite3_close(db_);
     throw;
   }
+  // From here on, the program's own attaching done, the read-only refusals hold.
+  authorizer_ = std::make_unique<Authorizer>(db_, readOnly_);
   translations_ = std::make_unique<sqlfront::TranslationCache>(
       [this](std::string_view sql) {
         bool onePass = false;
@@ -182,6 +190,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path, const DatabaseOptions& o
 SqliteDatabase::~SqliteDatabase() {
   statements_.reset();
   numeric_.reset();
+  authorizer_.reset();
   ForgetAll();
   sqlite3_close(db_);
 }
@@ -260,7 +269,7 @@ void SqliteDatabase::BeginSnapshot() {
   ReadSchema("main", path_);
   for (const auto& [schema, file] : attachedFiles_) ReadSchema(schema, file);
   if (!numeric_) {
-    numeric_ = std::make_unique<NumericColumns>(db_, readOnly_);
+    numeric_ = std::make_unique<NumericColumns>(db_, *authorizer_, readOnly_);
     statements_->VetWith(numeric_.get());
   }
 }
@@ -289,23 +298,48 @@ void SqliteDatabase::StreamComponent(const std::string& sql, resultset::RowSink&
   if (onePassTexts_.Find(statement.sql)) ++onePassRuns_;
   // The log shows the text as SQLite gets it, in one pass where the translation wrote it so.
   if (adaptedLog_) adaptedLog_(AdaptedText(statement, batch.variables));
-  RunStatement(db_, Prepared(statement.sql), statement.values, batch.variables, sink);
+  sqlite3_stmt* prepared = Prepared(statement.sql);
+  try {
+    RunStatement(db_, prepared, statement.values, batch.variables, sink);
+  } catch (const StatementError&) {
+    RaiseRefusal();
+    throw;
+  }
 }
 
 // SQLite's own statement as it stands, through the same prepared statements and read-only checks.
 void SqliteDatabase::StreamNative(const std::string& sqliteSql, resultset::RowSink& sink) {
   RequireNoNul(sqliteSql);
   if (adaptedLog_) adaptedLog_(sqliteSql);
-  RunStatement(db_, Prepared(sqliteSql), {}, {}, sink);
+  sqlite3_stmt* prepared = Prepared(sqliteSql);
+  try {
+    RunStatement(db_, prepared, {}, {}, sink);
+  } catch (const StatementError&) {
+    RaiseRefusal();  // a pragma's table reads the pragma as it runs
+    throw;
+  }
 }
 
-// The kept statement of the text, refused when it would write on a read-only connection.
+// The kept statement of the text, refused when it would write on a read-only connection, or holds what the
+// authorizer refuses there.
 sqlite3_stmt* SqliteDatabase::Prepared(const std::string& sqliteSql) {
   std::string failure;
+  authorizer_->TakeRefusal();
   sqlite3_stmt* prepared = statements_->Get(sqliteSql, failure);
-  if (!prepared) throw StatementError(failure);
+  if (!prepared) {
+    RaiseRefusal();
+    throw StatementError(failure);
+  }
   if (readOnly_ && !sqlite3_stmt_readonly(prepared)) throw StatementError(writeRefusal_);
   return prepared;
+}
+
+// Raises the authorizer's refusal, with what allows the statement, when it refused one.
+void SqliteDatabase::RaiseRefusal() {
+  const std::string refusal = authorizer_->TakeRefusal();
+  if (refusal.empty()) return;
+  throw StatementError(refusal + "; the database is open read-only" +
+                       (readOnlyHint_.empty() ? "." : ", and " + readOnlyHint_ + "."));
 }
 
 resultset::ResultSet SqliteDatabase::QueryNative(const std::string& sqliteSql) {

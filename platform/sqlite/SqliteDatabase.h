@@ -25,6 +25,7 @@ class TranslationCache;
 
 namespace velmoric::sqlite {
 
+class Authorizer;
 class NumericColumns;
 class StatementCache;
 
@@ -46,6 +47,9 @@ struct DatabaseOptions {
   // Read-only: the reason a statement that would write (sqlite3_stmt_readonly says it is not read-only:
   // VACUUM INTO, a change, a pragma that writes) is refused with, before it runs.
   std::string writeRefusal = "The statement would write, and the database is open read-only.";
+  // Read-only: what allows a statement the read-only connection refuses, said after the reason it is refused
+  // for ("" says nothing of it).
+  std::string readOnlyHint;
   // Evaluate the 31 day subqueries of an hours statement in one pass (see sqlfront/DayColumns.h); off runs
   // each statement as it is translated (the same results, slower), for comparisons and diagnosis.
   bool onePassDays = true;
@@ -114,6 +118,7 @@ class SqliteDatabase : public resultset::ResultSetStore {
   std::string ResolveNames(const std::string& sql) const override;
   resultset::ResultSet QueryNative(const std::string& sqliteSql);
   sqlite3_stmt* Prepared(const std::string& sqliteSql);
+  void RaiseRefusal();
   void Attach(const std::map<std::string, std::string>& attachments);
   void ReadSchema(const std::string& schema, const std::string& file);
   bool IntegerPrimaryKey(const std::string& schema, const std::string& table, const std::string& column);
@@ -132,9 +137,11 @@ class SqliteDatabase : public resultset::ResultSetStore {
   // The SQLite texts (with ?k parameters) that the translation wrote in one pass, as many as it keeps shapes.
   sqlfront::BoundedCache<std::string, bool> onePassTexts_{kCachedShapes};
   std::size_t onePassRuns_ = 0;
+  std::unique_ptr<Authorizer> authorizer_;
   std::unique_ptr<NumericColumns> numeric_;  // from the snapshot on
   bool readOnly_ = false;
   std::string writeRefusal_;
+  std::string readOnlyHint_;
   AdaptedLog adaptedLog_;
 };
 

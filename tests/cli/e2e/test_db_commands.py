@@ -151,6 +151,53 @@ class DbCommands(unittest.TestCase):
         self.assertEqual(code, 0, err)
         self.assertTrue(os.path.exists(copy))
 
+    def test_read_only_is_read_only_by_sqlites_authorizer(self):
+        """Without --write what does more than read is refused whatever its form, naming what allows it; what
+        reads runs: the report's and the DB queries' own statements and a person's SELECT."""
+        attached = ws.path("other.db")
+        before = e2e.digest(ws.db)
+        refused = [
+            (["--native", "PRAGMA writable_schema=1"], "PRAGMA writable_schema = 1 sets a value"),
+            (["--native", "PRAGMA temp_store_directory='%s'" % ws.folder], "PRAGMA temp_store_directory = "),
+            (["--native", "PRAGMA optimize"], "PRAGMA optimize does more than read"),
+            (["--native", "SELECT fts3_tokenizer('simple')"], "The function fts3_tokenizer() is not one"),
+            (["--native", "SELECT fts3_tokenizer('zz', fts3_tokenizer('simple'))"], "fts3_tokenizer()"),
+            (["SELECT fts3_tokenizer('simple') AS p"], "fts3_tokenizer()"),
+            (["--native", "ATTACH DATABASE '%s' AS x" % attached], "ATTACH opens another database file"),
+            (["--native", "SELECT load_extension('libm.so.6')"], "The function load_extension()"),
+            (["--native", "VACUUM INTO '%s'" % attached], "The statement would write"),
+        ]
+        for args, message in refused:
+            with self.subTest(args=args):
+                code, out, err = e2e.run("sql", "--db", ws.db, *args)
+                self.assertEqual((code, out), (1, ""), err)
+                self.assertIn(message, err)
+                self.assertIn("velmoric sql --write allows it", err)
+        self.assertFalse(os.path.exists(attached))
+        runs = [
+            ["sql", "--native", "--db", ws.db, "PRAGMA table_info(TransMain)"],
+            ["sql", "--db", ws.db, "SELECT COUNT(*) AS n, SUM(Amount) AS h, MAX(Date) AS d FROM ty..TransMain "
+                                   "WHERE ISNULL(CustomerRef, 0) <> 0 AND DATEPART(MONTH, Date) = 3"],
+            ["sql", "--native", "--db", ws.db,
+             "SELECT upper(Name), substr(Name, 1, 3), round(length(Name) / 2.0, 1), strftime('%Y', 'now'), "
+             "group_concat(ID), row_number() OVER (ORDER BY ID) FROM c_Name GROUP BY ID"],
+            ["client-name", "--db", ws.db],
+            ["project-report", "--db", ws.db, "--from", "1", "--to", "9999"],
+            ["hours", "--db", ws.db, "--year", "2024", "--month", "3"],
+            ["report", "--db", ws.db, "--year", "2024", "--month", "3", "--quiet", "-o", ws.path("auth.xlsx")],
+        ]
+        for args in runs:
+            with self.subTest(args=args):
+                code, _, err = e2e.run(*args)
+                self.assertEqual(code, 0, err)
+        self.assertEqual(e2e.digest(ws.db), before)
+        # With --write a setting is the user's to make.
+        copy = ws.copy_db("settings.db")
+        code, _, err = e2e.run("sql", "--native", "--write", "--db", copy, "PRAGMA user_version = 7")
+        self.assertEqual(code, 0, err)
+        with sqlite3.connect(copy) as con:
+            self.assertEqual(con.execute("PRAGMA user_version").fetchone()[0], 7)
+
     def test_sql_native_sends_the_statement_unchanged(self):
         code, out, err = e2e.run("sql", "--native", "--csv", "--db", ws.db,
                                  "SELECT typeof(1) || '/' || typeof(1.5) AS kinds FROM main.c_Name LIMIT 1")

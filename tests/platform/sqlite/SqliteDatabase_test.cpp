@@ -338,8 +338,8 @@ TEST(SqliteDatabaseOpenTest, ReadOnlyRefusesWritesAndReads) {
   EXPECT_FALSE(db.RunSql("INSERT INTO c..c_Name VALUES (1, 'x')", "s"));
   EXPECT_EQ(db.m_error(), "refused");
   // SQLite's own statements, sent unchanged, meet the same refusal.
-  for (const std::string& sql : std::vector<std::string>{"VACUUM INTO '" + copy + "'",
-                                                         "PRAGMA user_version = 5", "CREATE TABLE x (a)"}) {
+  for (const std::string& sql :
+       std::vector<std::string>{"VACUUM INTO '" + copy + "'", "CREATE TABLE x (a)"}) {
     SCOPED_TRACE(sql);
     NoRows rows;
     EXPECT_FALSE(db.StreamNativeSql(sql, rows));
@@ -349,6 +349,106 @@ TEST(SqliteDatabaseOpenTest, ReadOnlyRefusesWritesAndReads) {
   EXPECT_TRUE(db.RunSql("SELECT COUNT(*) FROM c..c_Name", "s"));
   NoRows rows;
   EXPECT_TRUE(db.StreamNativeSql("PRAGMA user_version", rows));
+}
+
+// Read-only means read-only by SQLite's authorizer, whatever a statement's form: setting pragmas, ATTACH and
+// DETACH, and functions that reading has no need of are refused, with what allows them; what reads runs, the
+// program's own catalogue statements and the numeric guard's checks among it.
+TEST(SqliteDatabaseOpenTest, ReadOnlyRunsWhatReadsAndRefusesTheRest) {
+  TempFolder folder;
+  const std::string path = NewDatabase(folder);
+  const std::string other = NewDatabase(folder, "other.db");
+  {
+    SqliteDatabase writer(path);
+    writer.ExecScript(
+        "INSERT INTO c_Name VALUES (1, 'Kari Nordmann');"
+        "INSERT INTO TransMain (ID, tl_EmployeeRef, ActivitiesRef, Date, Amount, TransType) VALUES"
+        " (1, 101, 10, '2024-03-01', 7.5, 1), (2, 102, 10, '2024-03-04', 2, 1);");
+  }
+  DatabaseOptions options;
+  options.readOnly = true;
+  options.writeRefusal = "refused";
+  options.readOnlyHint = "the hint allows it";
+  SqliteDatabase db(path, options);
+  db.BeginSnapshot();
+  const std::string refused = "; the database is open read-only, and the hint allows it.";
+  struct Refusal {
+    std::string sql;
+    std::string reason;
+  };
+  const Refusal refusals[] = {
+      {"PRAGMA writable_schema=1", "PRAGMA writable_schema = 1 sets a value"},
+      {"PRAGMA temp_store_directory='" + folder.File("") + "'", "PRAGMA temp_store_directory = "},
+      {"PRAGMA main.user_version = 5", "PRAGMA user_version = 5 sets a value"},
+      {"PRAGMA journal_mode=DELETE", "PRAGMA journal_mode = DELETE sets a value"},
+      {"PRAGMA optimize", "PRAGMA optimize does more than read"},
+      {"PRAGMA wal_checkpoint", "PRAGMA wal_checkpoint does more than read"},
+      {"PRAGMA shrink_memory", "PRAGMA shrink_memory does more than read"},
+      {"ATTACH DATABASE '" + other + "' AS x", "ATTACH opens another database file"},
+      {"DETACH DATABASE main", "DETACH closes a database file"},
+      {"SELECT fts3_tokenizer('simple')", "The function fts3_tokenizer() is not one that reading needs"},
+      {"SELECT fts3_tokenizer('zz', fts3_tokenizer('simple'))", "The function fts3_tokenizer()"},
+      {"SELECT load_extension('libm.so.6')", "The function load_extension()"},
+      {"SELECT Name FROM c_Name WHERE zeroblob(1000000000) IS NULL", "The function zeroblob()"},
+      {"SELECT last_insert_rowid()", "The function last_insert_rowid()"},
+      {"SELECT sqlite_compileoption_get(0)", "The function sqlite_compileoption_get()"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.sql);
+    NoRows rows;
+    EXPECT_FALSE(db.StreamNativeSql(refusal.sql, rows));
+    EXPECT_EQ(db.m_error().rfind(refusal.reason, 0), 0u) << db.m_error();
+    EXPECT_NE(db.m_error().find(refused), std::string::npos) << db.m_error();
+  }
+  // The statement pipeline takes a function it does not know as it stands: the same refusal.
+  EXPECT_FALSE(db.RunSql("SELECT fts3_tokenizer('simple') AS p", "s"));
+  EXPECT_EQ(db.m_error(), "The function fts3_tokenizer() is not one that reading needs" + refused);
+
+  const std::string runs[] = {
+      "PRAGMA table_info(TransMain)",
+      "PRAGMA user_version",
+      "PRAGMA integrity_check",
+      "SELECT * FROM pragma_index_list('TransMain')",
+      "SELECT name FROM pragma_database_list",
+      "SELECT * FROM sysfiles",
+      "SELECT count(*), sum(Amount), total(Amount), avg(Amount), min(Date), max(Date), group_concat(ID) "
+      "FROM TransMain",
+      "SELECT upper(Name), lower(Name), length(Name), substr(Name, 1, 2), replace(Name, 'a', 'e'), "
+      "trim(Name), "
+      "ltrim(Name), rtrim(Name), instr(Name, 'a'), coalesce(NULL, Name), ifnull(NULL, 1), nullif(1, 2), "
+      "iif(ID = 1, 'y', 'n'), typeof(Name), abs(-1), round(2.567, 1), printf('%05d', ID), hex(Name), "
+      "quote(Name), unicode(Name), char(75), likely(ID = 1) FROM c_Name",
+      "SELECT date('2024-03-01', '+1 day'), strftime('%Y', '2024-03-01'), julianday('2024-03-01'), "
+      "datetime('2024-03-01 08:00'), time('12:00'), unixepoch('2024-03-01')",
+      "SELECT ID, row_number() OVER (ORDER BY ID), rank() OVER (ORDER BY Amount), "
+      "lag(Amount) OVER (ORDER BY ID) FROM TransMain WHERE Date LIKE '2024%' AND Date GLOB '2024*'",
+      "SELECT sqlite_version()",
+  };
+  for (const std::string& sql : runs) {
+    NoRows rows;
+    EXPECT_TRUE(db.StreamNativeSql(sql, rows)) << sql << ": " << db.m_error();
+  }
+  // The pipeline's own translations: ISNULL, LEN, TOP, a number compared with a text.
+  ASSERT_TRUE(
+      db.RunSql("SELECT TOP 1 ISNULL(tm.Amount, 0) AS h, LEN(n.Name) AS l FROM ty..TransMain AS tm, "
+                "c..c_Name AS n WHERE tm.tl_EmployeeRef = '101' AND DATEPART(YEAR, tm.Date) = 2024",
+                "s"))
+      << db.m_error();
+  EXPECT_EQ(db.getString("s", ";", "|", std::nullopt, 0), "7,5;13");
+  EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+}
+
+// With --write the settings are the user's, within SQLite's defences: no FTS3 tokenizer by its address, no
+// extensions.
+TEST(SqliteDatabaseOpenTest, AWritableConnectionSetsPragmasWithinSqlitesDefences) {
+  TempFolder folder;
+  const std::string path = NewDatabase(folder);
+  SqliteDatabase db(path);
+  NoRows rows;
+  EXPECT_TRUE(db.StreamNativeSql("PRAGMA user_version = 5", rows)) << db.m_error();
+  EXPECT_FALSE(db.StreamNativeSql("SELECT fts3_tokenizer('zz', fts3_tokenizer('simple'))", rows));
+  EXPECT_FALSE(db.StreamNativeSql("SELECT load_extension('libm.so.6')", rows));
+  EXPECT_NE(db.m_error().find("not authorized"), std::string::npos) << db.m_error();
 }
 
 TEST(SqliteDatabaseOpenTest, MissingFileIsCreatedOnlyWhenAsked) {
