@@ -42,17 +42,22 @@ std::shared_ptr<host::IDatabase> ConnectToServer(const Database& database) {
 
 }  // namespace
 
-std::shared_ptr<host::IDatabase> OpenDatabase(const Database& database) {
-  if (database.kind == Database::Kind::Odbc) return ConnectToServer(database);
-  if (!database.password.empty() || !database.schemas.empty() || !database.dialect.empty())
-    throw cli::UsageError("a password, schemas and a dialect are for server databases");
+cli::DatabaseFile FilesOf(const Database& database) {
   cli::DatabaseFile file;
+  if (database.kind == Database::Kind::Odbc) return file;
   file.path = database.location;
   // The command line reads "odbc:" in front as a server (and takes the password from its environment then);
   // here it is a file's name, relative to the folder.
   if (cli::IsServerDatabase(file.path)) file.path = "./" + file.path;
   file.attachments = database.attachments;
-  return cli::OpenDatabaseFile(file, false);
+  return file;
+}
+
+std::shared_ptr<host::IDatabase> OpenDatabase(const Database& database) {
+  if (database.kind == Database::Kind::Odbc) return ConnectToServer(database);
+  if (!database.password.empty() || !database.schemas.empty() || !database.dialect.empty())
+    throw cli::UsageError("a password, schemas and a dialect are for server databases");
+  return cli::OpenDatabaseFile(FilesOf(database), false);
 }
 
 }  // namespace velmoric::api

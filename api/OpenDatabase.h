@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "cli/DatabaseFile.h"
 #include "host/HostServices.h"
 #include "velmoric/Report.h"
 
@@ -13,5 +14,9 @@ namespace velmoric::api {
 // string that holds a password, an unknown dialect or a server that refuses the connection;
 // std::runtime_error for a file locked by another program. Nothing is read from the environment.
 std::shared_ptr<host::IDatabase> OpenDatabase(const Database& database);
+
+// The files of the database as the command line names them: the SQLite file and its attached files; no file
+// for a server.
+cli::DatabaseFile FilesOf(const Database& database);
 
 }  // namespace velmoric::api

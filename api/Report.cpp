@@ -11,6 +11,7 @@
 #include "api/CallbackProgress.h"
 #include "api/OpenDatabase.h"
 #include "api/ReportParams.h"
+#include "cli/DatabaseCompanions.h"
 #include "cli/DatabaseFile.h"
 #include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
@@ -123,6 +124,7 @@ ReportResult WithRegional(const ReportRequest& request, Body body) {
 
 ReportResult WriteReport(const ReportRequest& request, const std::string& path) {
   return WithRegional(request, [&] {
+    cli::RequireApartFromDatabase(path, "WriteReport", api::FilesOf(request.database));
     return Finish(RunComponent(request), [&](const workbook::Workbook& book, ReportResult& result) {
       if (result.outcome == Outcome::Succeeded) {
         workbook::SaveXlsx(book, path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/Console.h"
+#include "cli/DatabaseCompanions.h"
 #include "cli/DemoCatalog.h"
 #include "cli/DemoWriter.h"
 #include "cli/OutputFile.h"
@@ -314,6 +315,7 @@ DemoSummary CreateDemoDatabase(const std::string& path, const DemoOptions& optio
     throw UsageError(path + " already exists; use --force to replace it");
   }
   RequireOutputFile(path, "demo-db", replace);
+  RequireApartFromDatabase(path, "demo-db", DatabaseFile{});
   process::TemporaryFile file(path);
   const DemoSummary summary = WriteDemo(file.Path().string(), options);
   file.Commit();

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "cli/DatabaseCompanions.h"
 #include "cli/HourRowsWriter.h"
 #include "cli/OutputFile.h"
 #include "process/TemporaryFile.h"
@@ -19,17 +20,15 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStandardOutput = "-";
 
-// The output file must be one that can be replaced, and never a database file the rows are read from.
+// The output file must be one that can be replaced, and never a database file the rows are read from (or
+// its companions).
 void CheckOutput(const HoursRequest& request) {
-  if (request.output == kStandardOutput) return;
-  RequireOutputFile(request.output, "-o", request.force);
-  std::error_code error;
-  if (fs::equivalent(request.output, request.database.path, error))
-    throw UsageError("-o: " + request.output + " is the database file itself");
-  for (const auto& [prefix, attached] : request.database.attachments) {
-    if (fs::equivalent(request.output, attached, error))
-      throw UsageError("-o: " + request.output + " is an attached database file");
+  if (request.output == kStandardOutput) {
+    RequireApartFromDatabase(OutputPlace::OfStandardOutput(), "standard output", "-o -", request.database);
+    return;
   }
+  RequireOutputFile(request.output, "-o", request.force);
+  RequireApartFromDatabase(request.output, "-o", request.database);
 }
 
 // Runs the statement into out; false with the reason on standard error when the database refuses it.

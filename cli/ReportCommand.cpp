@@ -13,6 +13,7 @@
 #include <optional>
 #include <system_error>
 
+#include "cli/DatabaseCompanions.h"
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
 #include "cli/OutputFormat.h"
@@ -46,13 +47,9 @@ constexpr const char* kStandardOutput = "-";
 // The text the report object fails with when the user settings lack the client.
 constexpr const char* kMissingClient = "Feil ved henting av innloggingsår og klientnr.";
 
-bool SameFile(const std::string& a, const std::string& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error);
-}
-
-// An output file must go into an existing folder and never over the database it is made from. The workbook
-// is renamed into place, so its target must be a regular file (or none yet) in a folder that can be written.
+// An output file must go into an existing folder and never over the database it is made from (or its
+// companions). The workbook is renamed into place, so its target must be a regular file (or none yet) in a
+// folder that can be written.
 void CheckOutputPath(const std::string& path, const std::string& option, const ReportRequest& request,
                      bool renamedIntoPlace) {
   if (renamedIntoPlace) {
@@ -60,11 +57,7 @@ void CheckOutputPath(const std::string& path, const std::string& option, const R
   } else {
     RequireOutputLocation(path, option);
   }
-  const DatabaseFile& database = request.database;
-  if (SameFile(path, database.path)) throw UsageError(option + ": " + path + " is the database file itself");
-  for (const auto& [prefix, attached] : database.attachments) {
-    if (SameFile(path, attached)) throw UsageError(option + ": " + path + " is an attached database file");
-  }
+  RequireApartFromDatabase(path, option, request.database);
 }
 
 // Every output goes to a place of its own: two of them in one file (standard output, a hard link, a name of
@@ -91,6 +84,7 @@ void CheckOutputsApart(const ReportRequest& request) {
 void CheckOutputs(const ReportRequest& request) {
   if (request.output == kStandardOutput) {
     RequireTemporaryFolder("-o -");
+    RequireApartFromDatabase(OutputPlace::OfStandardOutput(), "standard output", "-o -", request.database);
   } else {
     CheckOutputPath(request.output, "-o", request, true);
   }
@@ -266,6 +260,10 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   const bool toStandardOutput = request.output == kStandardOutput;
   CheckOutputs(request);
   const OutputFormat format = ResolveOutputFormat(request.output, request.format);
+  // Where the workbook of a failed run goes when a file stands at the target.
+  if (!toStandardOutput)
+    RequireApartFromDatabase(FailedOutputPath(request.output, format),
+                             "-o (a failed run's " + FileKind(format) + ")", request.database);
   // A progress reader that goes away ends the progress, not the report; a workbook that cannot reach
   // standard output is a failure with a message.
   process::WritesToClosedPipesFail();

@@ -23,6 +23,16 @@ _velmoric_options() {
   echo "-h --help"
 }
 
+# Names an output may take: never a file SQLite keeps beside a database (NAME-wal, NAME-shm, NAME-journal).
+_velmoric_outputs() {
+  compopt -o filenames 2>/dev/null
+  local name
+  COMPREPLY=()
+  while IFS= read -r name; do
+    case "$name" in *-wal | *-shm | *-journal) ;; *) COMPREPLY+=("$name") ;; esac
+  done < <(compgen -f -- "$1")
+}
+
 _velmoric() {
   local cur="${COMP_WORDS[COMP_CWORD]}"
   local prev=""
@@ -43,18 +53,18 @@ _velmoric() {
       esac
       ;;
     --locale) mapfile -t COMPREPLY < <(compgen -W "nb-NO en-US en-GB de-DE" -- "$cur") && return ;;
-    --db | --attach | -o | --output | --sql-log | --sql-log-adapted)
+    --db | --attach)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -f -- "$cur") && return
       ;;
+    -o | --output | --sql-log | --sql-log-adapted) _velmoric_outputs "$cur" && return ;;
   esac
   if [ -z "$command" ]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
   elif [[ "$cur" == -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$(_velmoric_options "$command")" -- "$cur")
   elif [ "$command" = demo-db ]; then
-    compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+    _velmoric_outputs "$cur"
   fi
 }
 

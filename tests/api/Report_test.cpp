@@ -1,12 +1,14 @@
 #include "velmoric/Report.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,17 @@ std::string Contents(const std::string& path) {
 
 std::string Text(const std::vector<unsigned char>& bytes) {
   return std::string(bytes.begin(), bytes.end());
+}
+
+// The descriptors the process holds, each with what it leads to, but the one that lists them.
+std::map<std::string, std::string> OpenDescriptors() {
+  std::map<std::string, std::string> open;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = fs::read_symlink(entry.path(), error).string();
+    if (target.find("/fd") == std::string::npos) open[entry.path().filename().string()] = target;
+  }
+  return open;
 }
 
 // The package's parts but the one holding the time it was made.
@@ -192,6 +205,74 @@ TEST_F(ReportTest, RunsOnTwoThreadsAtOnceGiveWhatEachGivesAlone) {
   ASSERT_TRUE(first.Succeeded() && second.Succeeded()) << first.message << second.message;
   EXPECT_TRUE(TimelessParts(Text(first.workbook)) == alone);
   EXPECT_TRUE(TimelessParts(Text(second.workbook)) == americanAlone);
+}
+
+// A host that runs reports for as long as it lives: every run gives back every descriptor it opened, and the
+// library prints nothing of its own on the host's standard error, also where descriptors are few.
+TEST_F(ReportTest, ManyRunsInOneProcessLeaveNoDescriptorOpenAndPrintNothing) {
+  const std::string path = folder.File("again.xlsx");
+  ASSERT_TRUE(WriteReport(request, path).Succeeded());  // what a first run opens for good, if anything
+  ::testing::internal::CaptureStderr();
+  const std::map<std::string, std::string> before = OpenDescriptors();
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit few{64, limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::string failure;
+  std::map<std::string, std::string> after;
+  // Stopped at the first run that fails or keeps a descriptor, before the limit is reached.
+  for (int run = 1; run <= 200 && failure.empty(); ++run) {
+    const ReportResult result = run % 2 == 0 ? MakeReport(request) : WriteReport(request, path);
+    after = OpenDescriptors();
+    if (!result.Succeeded()) failure = "run " + std::to_string(run) + " failed: " + result.message;
+    if (after != before) failure = "run " + std::to_string(run) + " kept a descriptor";
+  }
+  setrlimit(RLIMIT_NOFILE, &limit);
+  const std::string printed = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(printed, "");
+}
+
+// The database and its companions are never an output, whatever name leads to them; nothing is run.
+TEST_F(ReportTest, AnOutputOverTheDatabaseOrItsCompanionsIsRefusedBeforeAnyWork) {
+  const std::string attached = folder.File("hours.db");
+  fs::copy_file(database, attached);
+  request.database.attachments = {{"ty", attached}};
+  fs::create_symlink(database, folder.File("link.xlsx"));
+  fs::create_hard_link(database, folder.File("hard.xlsx"));
+  fs::create_symlink(database + "-wal", folder.File("dangling.xlsx"));
+  const std::string original = Contents(database);
+  struct Case {
+    std::string path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {database, "is the database file itself"},
+      {folder.File("link.xlsx"), "is the database file itself"},
+      {folder.File("hard.xlsx"), "is the database file itself"},
+      {database + "-wal", "is the -wal file of the database"},
+      {database + "-journal", "is the -journal file of the database"},
+      {folder.File("dangling.xlsx"), "is the -wal file of the database"},
+      {attached, "is an attached database file"},
+      {attached + "-shm", "is the -shm file of the attached database file"},
+  };
+  std::vector<std::string> progress;
+  request.progress = [&](const std::string& information, double) { progress.push_back(information); };
+  for (const Case& c : cases) {
+    const ReportResult result = WriteReport(request, c.path);
+    EXPECT_EQ(result.outcome, Outcome::Refused) << c.path;
+    EXPECT_NE(result.message.find(c.message), std::string::npos) << c.path << ": " << result.message;
+    EXPECT_EQ(result.message.rfind("WriteReport: ", 0), 0u) << result.message;
+    EXPECT_FALSE(result.saved);
+  }
+  EXPECT_TRUE(progress.empty()) << "a refused request runs nothing";
+  EXPECT_EQ(Contents(database), original);
+  EXPECT_EQ(Contents(attached), original);
+  for (const char* companion : {"-wal", "-shm", "-journal"}) {
+    EXPECT_FALSE(fs::exists(database + companion)) << companion;
+    EXPECT_FALSE(fs::exists(attached + companion)) << companion;
+  }
 }
 
 }  // namespace

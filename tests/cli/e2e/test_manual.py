@@ -4,6 +4,7 @@
 import os
 import re
 import subprocess
+import tempfile
 import unittest
 
 import velmoric_e2e as e2e
@@ -38,11 +39,11 @@ def manual_text():
         return f.read().replace("\\-", "-")
 
 
-def complete(*words):
+def complete(*words, cwd=None):
     """What the completion offers for the words typed so far, the last one being completed."""
     script = 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _velmoric; printf "%s\\n" "${COMPREPLY[@]}"'
     done = subprocess.run(["bash", "-c", script, "complete", COMPLETION, "velmoric", *words],
-                          capture_output=True, text=True, timeout=60)
+                          capture_output=True, text=True, timeout=60, cwd=cwd)
     assert done.returncode == 0, done.stderr
     return [line for line in done.stdout.splitlines() if line]
 
@@ -80,6 +81,22 @@ class ManualAndCompletion(unittest.TestCase):
         for words, expected in cases:
             with self.subTest(words=words):
                 self.assertEqual(complete(*words), expected)
+
+    def test_completion_never_offers_a_database_companion_as_an_output(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("hours.db", "hours.db-wal", "hours.db-shm", "hours.db-journal", "hours.xlsx"):
+                open(os.path.join(folder, name), "w").close()
+            everything = ["hours.db", "hours.db-journal", "hours.db-shm", "hours.db-wal", "hours.xlsx"]
+            cases = [
+                (["report", "--db", "h"], everything),
+                (["report", "-o", "h"], ["hours.db", "hours.xlsx"]),
+                (["report", "--sql-log", "hours.db-"], []),
+                (["hours", "-o", "h"], ["hours.db", "hours.xlsx"]),
+                (["demo-db", "h"], ["hours.db", "hours.xlsx"]),
+            ]
+            for words, expected in cases:
+                with self.subTest(words=words):
+                    self.assertEqual(sorted(complete(*words, cwd=folder)), expected)
 
 
 if __name__ == "__main__":

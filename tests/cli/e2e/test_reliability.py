@@ -206,6 +206,87 @@ class OutputPaths(unittest.TestCase):
         self.assertTrue(sheet["A1"].value.startswith("Akkumulerte timer"))
 
 
+class OutputsOverTheDatabase(unittest.TestCase):
+    """No output of any command lands on the database, an attached file or a companion SQLite keeps beside
+    one (-wal, -shm, -journal), whatever name leads there: exit 2 before any work, every file as it was."""
+
+    def test_every_command_refuses_the_database_and_its_companions_as_output(self):
+        folder = ws.path("guarded")
+        os.makedirs(folder)
+        name = lambda n: os.path.join(folder, n)
+        db = name("live.db")
+        attached = name("hours.db")
+        for copy in (db, attached):
+            with open(ws.db, "rb") as source, open(copy, "wb") as target:
+                target.write(source.read())
+        # A writer in WAL mode that has not checkpointed: its -wal and -shm are there while it lives.
+        writer = sqlite3.connect(db, isolation_level=None)
+        writer.execute("PRAGMA journal_mode=WAL")
+        writer.execute("PRAGMA wal_autocheckpoint=0")
+        writer.execute("INSERT INTO UserSettings (Name, Value) VALUES ('guarded', 'kept')")
+        os.symlink(db, name("link.xlsx"))
+        os.link(db, name("hard.xlsx"))
+        os.link(db, name("hard.csv"))
+        os.symlink(db + "-wal", name("wal-link.xlsx"))
+        os.link(db + "-wal", name("wal-hard.sql"))
+        os.symlink(attached + "-wal", name("dangling.xlsx"))
+        for trail in ("march.failed.xlsx", "june.failed.pdf"):
+            os.symlink(db, name(trail))
+        with open(name("notes"), "w") as f:
+            f.write("not a database")
+        report = ["report", "--db", db, *MONTH, "--quiet", "--attach", "ty=" + attached]
+        hours = ["hours", "--db", db, *MONTH, "--force"]
+        cases = [
+            (report + ["-o", db], "-o: %s is the database file itself" % db),
+            (report + ["-o", name("link.xlsx")], "is the database file itself"),
+            (report + ["-o", name("hard.xlsx")], "is the database file itself"),
+            (report + ["-o", db + "-wal"], "is the -wal file of the database " + db),
+            (report + ["-o", name("wal-link.xlsx")], "is the -wal file of the database"),
+            (report + ["-o", db + "-shm", "--format", "pdf"], "is the -shm file of the database"),
+            (report + ["-o", db + "-journal"], "is the -journal file of the database"),
+            (report + ["-o", attached], "is an attached database file"),
+            (report + ["-o", name("dangling.xlsx")], "is the -wal file of the attached database file"),
+            (report + ["-o", name("r.xlsx"), "--sql-log", name("wal-hard.sql")], "--sql-log: "),
+            (report + ["-o", name("r.xlsx"), "--sql-log-adapted", attached + "-journal"], "--sql-log-adapted: "),
+            (report + ["-o", name("march.xlsx")], "a failed run's workbook): %s is the database" % name("march.failed.xlsx")),
+            (report + ["-o", name("june.pdf")], "a failed run's PDF): %s is the database" % name("june.failed.pdf")),
+            (hours + ["-o", db + "-wal"], "-o: %s-wal is the -wal file of the database" % db),
+            (hours + ["-o", name("hard.csv")], "is the database file itself"),
+            (hours + ["--attach", "ty=" + attached, "-o", attached + "-shm"], "is the -shm file of the attached"),
+            (["demo-db", db + "-wal", "--force"], "is the -wal file of the SQLite database " + db),
+            (["demo-db", attached + "-journal"], "is the -journal file of the SQLite database " + attached),
+        ]
+        kept = sorted(os.listdir(folder))
+
+        def contents():
+            return {n: e2e.digest(name(n)) for n in kept if os.path.isfile(name(n))}
+
+        before = contents()
+        try:
+            for args, message in cases:
+                with self.subTest(args=args[:1] + args[-2:]):
+                    code, _, err = e2e.run(*args)
+                    self.assertEqual(code, 2, err)
+                    self.assertIn(message, err)
+                    self.assertEqual(sorted(os.listdir(folder)), kept, "a file was made")
+                    self.assertEqual(contents(), before, "a file was changed")
+            # Standard output opened on the database by the shell: the same refusal.
+            with open(db, "ab") as out:
+                done = subprocess.run([e2e.VELMORIC, *report, "-o", "-"], stdout=out, stderr=subprocess.PIPE,
+                                      timeout=600)
+            self.assertEqual(done.returncode, 2, done.stderr)
+            self.assertIn(b"-o -: standard output is the database file itself", done.stderr)
+            self.assertEqual(contents(), before)
+            # What only looks like a companion is written: its owner is no SQLite file.
+            code, _, err = e2e.run("demo-db", name("notes-wal"), "--employees", "1", "--months", "1")
+            self.assertEqual(code, 0, err)
+        finally:
+            writer.close()
+        with sqlite3.connect(db) as con:  # the writer's row reached the database
+            self.assertEqual(con.execute("SELECT Value FROM UserSettings WHERE Name = 'guarded'").fetchall(),
+                             [("kept",)])
+
+
 class FailedRuns(unittest.TestCase):
     """A failed run never replaces a good workbook: its trail goes beside it."""
 
