@@ -214,10 +214,7 @@ TEST_F(ReportTest, AHostsLocaleReachesNoNumberOfTheWorkbook) {
       std::regex_search(perEmployee.at("xl/worksheets/sheet1.xml"), std::regex("width=\"[0-9]+\\.[0-9]+\"")));
   EXPECT_TRUE(
       std::regex_search(perEmployee.at("xl/worksheets/sheet1.xml"), std::regex("<v>[0-9]+\\.[0-9]+</v>")));
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    SCOPED_TRACE(name);
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
+  fakes::UnderEachHostLocale([&](const std::string& name) {
     const std::string path = folder.File("report.xlsx");
     ASSERT_TRUE(WriteReport(request, path).Succeeded());
     EXPECT_TRUE(TimelessParts(Contents(path)) == perEmployee);
@@ -225,7 +222,7 @@ TEST_F(ReportTest, AHostsLocaleReachesNoNumberOfTheWorkbook) {
     EXPECT_TRUE(TimelessParts(Text(MakeReport(together).workbook)) == allTogether);
     EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), name);
     EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
-  }
+  });
 }
 
 }  // namespace

@@ -57,14 +57,11 @@ TEST_F(ServerReportTest, AHostsLocaleReachesNoValueReadFromTheServer) {
   const ReportResult onFile = MakeReport(request);
   ASSERT_TRUE(onFile.Succeeded()) << onFile.message;
   request.database = Database::Odbc(connection, password);
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    SCOPED_TRACE(name);
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
+  fakes::UnderEachHostLocale([&] {
     const ReportResult onServer = MakeReport(request);
     ASSERT_TRUE(onServer.Succeeded()) << onServer.message;
     EXPECT_TRUE(TimelessParts(onServer.workbook) == TimelessParts(onFile.workbook));
-  }
+  });
 }
 
 TEST_F(ServerReportTest, AWrongPasswordIsRefusedNamingTheServerAndNotThePassword) {

@@ -245,19 +245,16 @@ TEST_F(CommandLineRun, AHostsLocaleReachesNoFileAndNoOutput) {
   const auto expected = Outputs(db, underC);
   ASSERT_GT(expected.size(), 10u);
   EXPECT_NE(expected.at("report.xlsx:xl/worksheets/sheet1.xml").find("<v>0.5</v>"), std::string::npos);
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    SCOPED_TRACE(name);
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
+  fakes::UnderEachHostLocale([&] {
     fakes::TempFolder underLocale;
     const auto outputs = Outputs(db, underLocale);
     for (const auto& [written, text] : expected) {
       const auto found = outputs.find(written);
       ASSERT_NE(found, outputs.end()) << written;
-      EXPECT_TRUE(found->second == text) << written << " differs under " << name;
+      EXPECT_TRUE(found->second == text) << written << " differs";
     }
     EXPECT_EQ(outputs.size(), expected.size());
-  }
+  });
 }
 
 }  // namespace

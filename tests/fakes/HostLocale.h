@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fakes/TempFolder.h"
@@ -74,5 +75,21 @@ class HostLocale {
 
   bool set_ = false;
 };
+
+// Runs check under each of the host locales in turn (given the locale's name where it takes one), the name
+// in the trace of every failure.
+template <typename Check>
+void UnderEachHostLocale(Check check) {
+  for (const std::string& name : HostLocaleNames()) {
+    SCOPED_TRACE(name);
+    const HostLocale locale(name);
+    if (!locale.Set()) return;  // the failure is reported
+    if constexpr (std::is_invocable_v<Check, const std::string&>) {
+      check(name);
+    } else {
+      check();
+    }
+  }
+}
 
 }  // namespace velmoric::fakes

@@ -88,10 +88,7 @@ TEST(CNumbers, AHostsLocaleReachesNoNumberOfTheRuntime) {
   const RegionalSettings norwegian = Norwegian();
   char subnormal[64];  // printf's own text, in the C locale the test starts in
   std::snprintf(subnormal, sizeof subnormal, "%.15G", 1e-320);
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    SCOPED_TRACE(name);
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
+  fakes::UnderEachHostLocale([&] {
     EXPECT_EQ(ParseCNumber("7.5"), 7.5);
     EXPECT_EQ(FormatCGeneral(0.1 + 0.2, 17), "0.30000000000000004");
     EXPECT_EQ(FormatCFixed(2.5, 1), "2.5");
@@ -104,7 +101,7 @@ TEST(CNumbers, AHostsLocaleReachesNoNumberOfTheRuntime) {
     const RegionalScope american(*RegionalByName("en-US"));
     EXPECT_EQ(CDbl(Variant("7.5")), 7.5);
     EXPECT_EQ(CStr(Variant(0.1 + 0.2)), "0.3");
-  }
+  });
 }
 
 }  // namespace

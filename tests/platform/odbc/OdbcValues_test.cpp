@@ -32,13 +32,11 @@ TEST(OdbcValues, DecimalsAreWholeNumbersWhereTheyCanBe) {
 
 // The driver writes decimals in the C form; a host's locale with a decimal comma changes nothing.
 TEST(OdbcValues, DecimalsReadTheSameUnderAHostsLocale) {
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
-    EXPECT_EQ(DecimalValue("7.5"), resultset::SqlValue(7.5)) << name;
-    EXPECT_EQ(DecimalValue("-0.25"), resultset::SqlValue(-0.25)) << name;
-    EXPECT_EQ(DecimalValue("7,5"), resultset::SqlValue(std::string("7,5"))) << name;
-  }
+  fakes::UnderEachHostLocale([&] {
+    EXPECT_EQ(DecimalValue("7.5"), resultset::SqlValue(7.5));
+    EXPECT_EQ(DecimalValue("-0.25"), resultset::SqlValue(-0.25));
+    EXPECT_EQ(DecimalValue("7,5"), resultset::SqlValue(std::string("7,5")));
+  });
 }
 
 // A decimal the server computes is written as the SQLite host writes a real: regional separator, no noise.

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "TempDatabase.h"
 #include "fakes/HostLocale.h"
 
@@ -68,12 +66,7 @@ TEST(TextComparandTest, TextsConvertByTheRulesOfTheOtherSidesType) {
   };
   check();
   // SQL Server's rules alone decide, never the locale a host program set for the process.
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    SCOPED_TRACE(name);
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
-    check();
-  }
+  fakes::UnderEachHostLocale(check);
 }
 
 TEST(TextComparandTest, MessagesAreSqlServers) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "fakes/HostLocale.h"
 
 namespace velmoric::workbook {
@@ -43,12 +41,7 @@ TEST(DisplayedTextTest, NumbersShowAsTheirFormatSays) {
   };
   check();
   // The regional settings alone decide, never the locale a host program set for the process.
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    SCOPED_TRACE(name);
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
-    check();
-  }
+  fakes::UnderEachHostLocale(check);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "fakes/HostLocale.h"
 
 namespace velmoric::workbook {
@@ -71,12 +69,7 @@ TEST(TypedTextTest, PlainNumbersInTheRegionalFormOnly) {
   };
   check();
   // The regional form alone decides, never the locale a host program set for the process.
-  for (const std::string& name : fakes::HostLocaleNames()) {
-    SCOPED_TRACE(name);
-    const fakes::HostLocale locale(name);
-    ASSERT_TRUE(locale.Set());
-    check();
-  }
+  fakes::UnderEachHostLocale(check);
   EXPECT_EQ(PlainNumber("1\xC2\xA0"
                         "234,5",
                         nb),
