@@ -28,23 +28,25 @@ source scripts/release-build.sh
 
 stage_started=$SECONDS
 say() { echo "run-demo: $*"; }
+# Sets took to the time since the last stage ended.
 took() {
   local seconds=$((SECONDS - stage_started))
   stage_started=$SECONDS
   if [ "$seconds" -ge 60 ]; then
-    echo "$((seconds / 60)) min $((seconds % 60)) s"
+    took="$((seconds / 60)) min $((seconds % 60)) s"
   else
-    echo "$seconds s"
+    took="$seconds s"
   fi
 }
 
 say "[1/4] Debian packages (scripts/packages.sh): installing those that are missing"
 install_missing_packages
-say "[1/4] packages ready ($(took))"
+took
+say "[1/4] packages ready ($took)"
 
 build="$root/$VELMORIC_RELEASE_BUILD"
 log="$build/build.log"
-say "[2/4] building velmoric in $build (about 8 min on 2 cores the first time, seconds after); log: $log"
+say "[2/4] building velmoric in $build (about 4 min on 2 quiet cores the first time, seconds after); log: $log"
 mkdir -p "$build"
 if [ "$verbose" -eq 1 ]; then
   { configure_release_build && ninja -C "$build" velmoric; } 2>&1 | tee "$log"
@@ -54,18 +56,22 @@ elif ! { configure_release_build && ninja -C "$build" velmoric; } >"$log" 2>&1; 
   exit 1
 fi
 velmoric="$build/cli/velmoric"
-say "[2/4] built $velmoric ($(took))"
+took
+say "[2/4] built $velmoric ($took)"
 
 "$velmoric" demo-db "$root/demo.db" --force --quiet
-say "[3/4] wrote the demo database $root/demo.db ($(took))"
+took
+say "[3/4] wrote the demo database $root/demo.db ($took)"
 
 "$velmoric" report --db "$root/demo.db" --year 2024 --month 3 -o "$root/report.xlsx" --quiet
-say "[4/4] wrote the report of March 2024 to $root/report.xlsx ($(took))"
+took
+say "[4/4] wrote the report of March 2024 to $root/report.xlsx ($took)"
 
 cat <<TEXT
 
-The program is $velmoric (not on your PATH; export PATH="$build/cli:\$PATH" puts it there, or install it:
-README.md, Install). Two things to try:
+The program: $velmoric
+  (not on your PATH: export PATH="$build/cli:\$PATH", or install it as README.md says under Install)
+Two things to try:
   $velmoric report --db $root/demo.db --year 2024 --month 3 -o mars.pdf
   $velmoric hours --db $root/demo.db --year 2024 --month 3 --format csv-excel -o timer.csv
 TEXT
