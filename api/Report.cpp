@@ -16,8 +16,8 @@
 #include "cli/UserContext.h"
 #include "report/MainClass.h"
 #include "runtime/Regional.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/XlsxFile.h"
+#include "sheet/MemoryWorkbook.h"
+#include "xlsx/XlsxFile.h"
 
 namespace velmoric {
 namespace {
@@ -55,7 +55,7 @@ Run RunComponent(const ReportRequest& request) {
   try {
     params = api::ReportParams(request);
     database = api::OpenDatabase(request.database);
-    cli::RequireTables(*database, request.database.location, cli::ReportTables(cli::GroupingField(params)));
+    cli::RequireReportTables(*database, request.database.location, cli::GroupingField(params));
   } catch (const std::exception& e) {
     run.result.outcome = Outcome::Refused;
     run.result.message = e.what();

@@ -126,6 +126,18 @@ std::vector<std::string> ReportTables(const std::string& grouping) {
   return tables;
 }
 
+void RequireReportTables(host::IDatabase& database, const std::string& path, const std::string& grouping) {
+  const std::vector<std::string> tables = ReportTables(grouping);
+  RequireTables(database, path, tables);
+  auto* sqlite = dynamic_cast<sqlite::SqliteDatabase*>(&database);
+  if (!sqlite) return;
+  try {
+    sqlite->RequireNumbersStoredAsNumbers(tables);
+  } catch (const runtime::Error& e) {
+    throw std::runtime_error(e.Description());
+  }
+}
+
 const std::vector<std::string>& ProjectReportTables() {
   static const std::vector<std::string> tables = {
       "y..dimensjon",   "y..Trans",      "c..Status",        "c..VARER",

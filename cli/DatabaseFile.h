@@ -45,6 +45,11 @@ void RequireTables(host::IDatabase& database, const std::string& path,
 // The tables the hours report reads for the grouping field of its parameter string (1 per customer, 2 per
 // order, else neither), and those the DB queries read.
 std::vector<std::string> ReportTables(const std::string& grouping);
+
+// RequireTables for the hours report's tables; then, on SQLite, raises std::runtime_error when one of them
+// holds numbers as text where the statements compare, join and group numbers (the refusal names the table,
+// the column and how to convert the data). Before any statement of the report runs.
+void RequireReportTables(host::IDatabase& database, const std::string& path, const std::string& grouping);
 const std::vector<std::string>& ProjectReportTables();
 
 }  // namespace velmoric::cli

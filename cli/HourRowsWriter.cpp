@@ -101,12 +101,12 @@ std::string Text(const resultset::SqlValue& value) {
   return runtime::ToUtf8(runtime::ToUtf16(text));
 }
 
-// A cell's text in CSV: numbers in plain decimal with the format's mark, texts as Text (for a spreadsheet
-// kept from being run as a formula), NULL as "".
+// A cell's text in CSV: DataCellText with the format's decimal mark, and for a spreadsheet a text kept from
+// being run as a formula.
 std::string CellText(const resultset::SqlValue& value, DataFormat format) {
-  if (std::holds_alternative<std::monostate>(value)) return "";
-  if (IsNumber(value)) return NumberText(value, format == DataFormat::CsvExcel ? ',' : '.');
-  return format == DataFormat::CsvExcel ? SpreadsheetText(Text(value)) : Text(value);
+  const bool excel = format == DataFormat::CsvExcel;
+  const std::string text = DataCellText(value, excel ? ',' : '.');
+  return excel && !IsNumber(value) ? SpreadsheetText(text) : text;
 }
 
 std::string JsonString(const std::string& text) {
@@ -148,6 +148,12 @@ std::string RowName(const std::vector<resultset::SqlValue>& row, int16_t year, i
 }
 
 }  // namespace
+
+std::string DataCellText(const resultset::SqlValue& value, char decimalMark) {
+  if (std::holds_alternative<std::monostate>(value)) return "";
+  if (IsNumber(value)) return NumberText(value, decimalMark);
+  return Text(value);
+}
 
 std::optional<DataFormat> DataFormatByName(const std::string& name) {
   if (name == "csv") return DataFormat::Csv;

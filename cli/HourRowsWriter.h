@@ -18,6 +18,12 @@ namespace velmoric::cli {
 // (SpreadsheetText). json: one array of objects; jsonl: one object per line.
 enum class DataFormat { Csv, CsvExcel, Json, JsonLines };
 
+// A value as the CSV forms write it: a whole number as it is, any other number in plain decimal as the report
+// shows it (15 significant digits, no exponent, no trailing zeros) with decimalMark, whatever the process's
+// locale; a text as UTF-8 (bad bytes U+FFFD), ending at a NUL; NULL as "". The `sql` command's CSV writes
+// its cells so too.
+std::string DataCellText(const resultset::SqlValue& value, char decimalMark);
+
 // The names --format takes, and the format of a name (nothing for an unknown one).
 std::optional<DataFormat> DataFormatByName(const std::string& name);
 

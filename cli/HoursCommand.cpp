@@ -75,7 +75,7 @@ int RunHours(const HoursRequest& request, const Console& console) {
   if (!format) throw UsageError("--format: " + request.format + " is not one of csv, csv-excel, json, jsonl");
   CheckOutput(request);
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
-  RequireTables(*database, request.database.path, ReportTables(GroupingField(params)));
+  RequireReportTables(*database, request.database.path, GroupingField(params));
   auto* store = dynamic_cast<resultset::ResultSetStore*>(database.get());
   if (!store) throw std::logic_error("the database object cannot pass rows on as it reads them");
   const report::HourRowsQuery query = report::HourRowsQueryOf(params);

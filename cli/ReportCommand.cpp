@@ -30,10 +30,10 @@
 #include "process/Interrupts.h"
 #include "process/TemporaryFile.h"
 #include "report/MainClass.h"
+#include "sheet/MemoryWorkbook.h"
 #include "sqlfront/SqlTokens.h"
 #include "sqlite/SqliteDatabase.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/XlsxFile.h"
+#include "xlsx/XlsxFile.h"
 
 namespace velmoric::cli {
 namespace {
@@ -270,7 +270,7 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   // standard output is a failure with a message.
   process::WritesToClosedPipesFail();
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
-  RequireTables(*database, request.database.path, ReportTables(GroupingField(params)));
+  RequireReportTables(*database, request.database.path, GroupingField(params));
 
   // What the database ran, after its dialect: from the report's first statement on.
   std::ofstream adaptedLog;

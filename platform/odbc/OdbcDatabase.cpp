@@ -149,9 +149,14 @@ std::string OdbcDatabase::Adapt(const std::string& sql, bool* onePass) const {
       });
 }
 
-// The single-column unique indexes without a condition on a column of whole numbers: no two rows of the
-// table share a value there. Read once, on a statement of its own and outside the adapted log; where the
-// catalog cannot be read, no column counts as such, and the transaction is ended as after any failure.
+// The single-column unique indexes without a condition on a column of whole numbers that the server
+// enforces for every row a query of the table reads, so that no two of those rows share a value. Left out:
+// an index that is not valid, not ready or being dropped (a CREATE UNIQUE INDEX CONCURRENTLY that failed on
+// a duplicate leaves one that is unique but enforces nothing), a table with inheritance children (a query of
+// the parent reads their rows, which its index does not cover), a partitioned table and a deferrable
+// constraint (both keep committed rows unique, but are left to the LEFT JOIN form all the same). Read once,
+// on a statement of its own and outside the adapted log; where the catalog cannot be read, no column counts
+// as such, and the transaction is ended as after any failure.
 bool OdbcDatabase::UniqueIntegerColumn(const std::string& schema, const std::string& table,
                                        const std::string& column) const {
   if (dialect_ != ServerDialect::PostgreSql) return false;
@@ -163,6 +168,8 @@ bool OdbcDatabase::UniqueIntegerColumn(const std::string& schema, const std::str
         "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
         "JOIN pg_catalog.pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0] "
         "WHERE i.indisunique AND i.indnkeyatts = 1 AND i.indpred IS NULL AND i.indexprs IS NULL "
+        "AND i.indisvalid AND i.indisready AND i.indislive AND i.indimmediate AND c.relkind = 'r' "
+        "AND NOT EXISTS (SELECT 1 FROM pg_catalog.pg_inherits h WHERE h.inhparent = c.oid) "
         "AND a.atttypid IN ('int2'::regtype, 'int4'::regtype, 'int8'::regtype)");
     try {
       Handle statement = NewStatement();

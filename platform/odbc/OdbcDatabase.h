@@ -85,7 +85,8 @@ class OdbcDatabase : public resultset::ResultSetStore {
   resultset::ResultSet QueryNative(const std::string& sql);
   // A new statement handle on the connection, for prepared statements of the caller's.
   Handle NewStatement() const;
-  // Whether the column alone holds a unique key of whole numbers (PostgreSQL: from the catalog, read once).
+  // Whether the column alone holds a unique key of whole numbers that the server enforces for every row a
+  // query of the table reads (PostgreSQL: from the catalog, read once).
   bool UniqueIntegerColumn(const std::string& schema, const std::string& table,
                            const std::string& column) const;
   // Writable connections only: make the work since the last commit permanent, or undo it.

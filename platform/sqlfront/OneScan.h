@@ -29,6 +29,17 @@
 //     values.
 // A correlation by = matches no NULL, so a group whose correlated value is NULL sums no rows: its days
 // show the fallback.
+//
+// A key is trusted only where the database enforces it for every row the statement reads: a unique column
+// that holds a repeated value after all would double the outer query's rows, and with them every day summed
+// in it, where the subqueries, which do not read that table, count each hour once. The policy answers for its
+// database. On SQLite, a unique index is checked on every write that touches its table, and a query of the
+// table reads no rows but the table's own; the key taken is the table's single INTEGER primary key (the row
+// id, or a key of whole numbers under its unique index). On PostgreSQL, the catalog's unique index counts
+// only while it is valid, ready and live (a CREATE UNIQUE INDEX CONCURRENTLY that failed on a repeated value
+// leaves one that is unique in name only), checks at once (not a deferrable constraint), and belongs to a
+// plain table without inheritance children (a query of the parent reads the children's rows, which its index
+// does not cover; a partitioned table is left out too). Anything else runs in the LEFT JOIN form.
 namespace velmoric::sqlfront {
 
 struct OneScan {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <thread>
 
+#include "resultset/ResultSetStore.h"
+#include "runtime/Error.h"
 #include "sqlfront/SqlTokens.h"
 #include "sqlite/TextComparand.h"
 
@@ -37,6 +39,21 @@ const Guarded* GuardedColumn(const std::string& table, const std::string& column
     if (guarded.table == table && guarded.column == column) return &guarded;
   }
   return nullptr;
+}
+
+// The numbers the hours statements join by, besides the guarded ones: activities and their types, customers,
+// orders, and the invoice lines' transactions.
+constexpr std::pair<std::string_view, std::string_view> kJoined[] = {
+    {"activities", "activityid"}, {"activities", "activitytype"}, {"activitytypes", "activitytype"},
+    {"debitor", "kontonr"},       {"ordre", "ordrenr"},           {"transinvoice", "transmainref"},
+};
+
+bool IsNumberColumn(const std::string& table, const std::string& column) {
+  if (GuardedColumn(table, column)) return true;
+  for (const auto& [joinedTable, joinedColumn] : kJoined) {
+    if (joinedTable == table && joinedColumn == column) return true;
+  }
+  return false;
 }
 
 bool GuardsTable(const std::string& table) {
@@ -342,6 +359,71 @@ sqlite3* NumericColumns::SecondConnection(const std::vector<Piece>& pieces) {
     return nullptr;
   }
   return second;
+}
+
+Affinity AffinityOf(std::string_view declaredType) {
+  const std::string type = LowerAscii(std::string(declaredType));
+  const auto has = [&](const char* part) { return type.find(part) != std::string::npos; };
+  if (has("int")) return Affinity::Integer;
+  if (has("char") || has("clob") || has("text")) return Affinity::Text;
+  if (has("blob") || type.empty()) return Affinity::Blob;
+  if (has("real") || has("floa") || has("doub")) return Affinity::Real;
+  return Affinity::Numeric;
+}
+
+std::optional<NumbersAsText> FindNumbersAsText(sqlite3* db, const std::string& schema,
+                                               const std::string& table) {
+  const std::string lowerTable = LowerAscii(table);
+  std::vector<std::pair<std::string, std::string>> suspects;  // column, declared type
+  sqlite3_stmt* list = nullptr;
+  int rc = sqlite3_prepare_v2(db, "SELECT name, type FROM pragma_table_info(?1, ?2)", -1, &list, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(list, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(list, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
+    while ((rc = sqlite3_step(list)) == SQLITE_ROW) {
+      const std::string name = ValueOf(list, 0);
+      const std::string type = ValueOf(list, 1);
+      const Affinity affinity = AffinityOf(type);
+      if ((affinity == Affinity::Text || affinity == Affinity::Blob) &&
+          IsNumberColumn(lowerTable, LowerAscii(name)))
+        suspects.emplace_back(name, type);
+    }
+  }
+  std::string reason = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
+  sqlite3_finalize(list);
+  std::optional<NumbersAsText> found;
+  for (const auto& [column, type] : suspects) {
+    if (!reason.empty()) break;
+    const std::string sql = "SELECT " + QuoteName(column) + " FROM " + QuoteName(schema) + "." +
+                            QuoteName(table) + " WHERE typeof(" + QuoteName(column) + ") = 'text' LIMIT 1";
+    sqlite3_stmt* first = nullptr;
+    rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &first, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(first);
+    if (rc == SQLITE_ROW) {
+      found = NumbersAsText{table, column, type, ValueOf(first, 0)};
+    } else if (rc != SQLITE_DONE) {
+      reason = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(first);
+    if (found) break;
+  }
+  if (!reason.empty()) {
+    throw runtime::Error(resultset::kProviderError, "Cannot read the columns of " + table + ": " + reason);
+  }
+  return found;
+}
+
+std::string NumbersAsTextRefusal(const NumbersAsText& found, const std::string& file) {
+  const std::string declared = found.declaredType.empty() ? "without a type" : "as " + found.declaredType;
+  return found.table + "." + found.column + " in \"" + file + "\" is declared " + declared +
+         " and holds its numbers as text ('" + found.value +
+         "'): SQLite would compare, join and group them as texts, where SQL Server's typed columns hold "
+         "numbers, and the report's figures would not be the right ones. Convert the data first: load it "
+         "into "
+         "the tables of `velmoric demo-db NEW.db --schema-only`, whose columns are numeric (with sqlite3, "
+         "ATTACH the old file and INSERT INTO each table SELECT its columns FROM the old one: a numeric "
+         "column "
+         "stores '20' as 20).";
 }
 
 }  // namespace velmoric::sqlite

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sqlite/StatementCache.h"
@@ -85,5 +86,33 @@ class NumericColumns : public StatementVetter {
 // SQL Server's conversion of a text (or bytes, for isBlob) held in a numeric column: "" when it converts to
 // the column's type (numeric for a decimal column, else int), else the conversion error naming the value.
 std::string NumericConversionFailure(const std::string& value, bool isBlob, bool decimal);
+
+// The affinity SQLite gives a column of the declared type (its rules, in their order: INT, then CHAR, CLOB or
+// TEXT, then BLOB or no type, then REAL, FLOA or DOUB, else NUMERIC).
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+Affinity AffinityOf(std::string_view declaredType);
+
+// Numbers held as text where the statements compare, join, group and order them as numbers. SQL Server's
+// typed columns hold numbers; a SQLite column of a numeric type turns a number given as text ('20') into the
+// number as it is stored, but one declared TEXT (as sqlite3's .import declares every column it makes), BLOB
+// or without a type keeps the text, and SQLite compares a text with a number, and two texts, as texts: a
+// transaction of type '5' is not left out, customer '0' counts as a customer, activity '20' and activity 20
+// are two rows, '100' sorts before '20'. The numeric check above lets such a text through, as SQL Server's
+// conversion would; these columns are refused instead, whatever SQL Server would have made of them: the
+// guarded columns above and the numbers the hours statements join by.
+struct NumbersAsText {
+  std::string table;  // as the catalogue names them
+  std::string column;
+  std::string declaredType;  // "" for none
+  std::string value;         // the first text in the table's order
+};
+// The table's first such column, in the order of its definition, that holds a text (and the text); nothing
+// when none does. The declared types come from the catalogue (pragma_table_info); only a column declared
+// without a numeric affinity has its values read, up to its first text. Raises runtime::Error with SQLite's
+// message when the table cannot be read.
+std::optional<NumbersAsText> FindNumbersAsText(sqlite3* db, const std::string& schema,
+                                               const std::string& table);
+// Why a run is refused over found in the database file named, and how to convert the data.
+std::string NumbersAsTextRefusal(const NumbersAsText& found, const std::string& file);
 
 }  // namespace velmoric::sqlite

@@ -265,6 +265,28 @@ void SqliteDatabase::BeginSnapshot() {
   }
 }
 
+void SqliteDatabase::RequireNumbersStoredAsNumbers(const std::vector<std::string>& tables) {
+  for (const std::string& name : tables) {
+    const std::size_t dots = name.find("..");
+    const std::string prefix = LowerAscii(dots == std::string::npos ? "" : name.substr(0, dots));
+    const std::string table = dots == std::string::npos ? name : name.substr(dots + 2);
+    const auto schema = dialect_.schemas.find(prefix.empty() ? "main" : prefix);
+    if (schema == dialect_.schemas.end()) continue;
+    const std::string key = schema->second + "." + LowerAscii(table);
+    auto refusal = numbersAsText_.find(key);
+    if (refusal == numbersAsText_.end()) {
+      const std::optional<NumbersAsText> found = FindNumbersAsText(db_, schema->second, table);
+      const auto file = attachedFiles_.find(schema->second);
+      refusal = numbersAsText_
+                    .emplace(key, found ? NumbersAsTextRefusal(
+                                              *found, file == attachedFiles_.end() ? path_ : file->second)
+                                        : "")
+                    .first;
+    }
+    if (!refusal->second.empty()) throw runtime::Error(resultset::kProviderError, refusal->second);
+  }
+}
+
 std::string SqliteDatabase::Translate(const std::string& sql) const {
   try {
     RequireNoNul(sql);

@@ -97,6 +97,12 @@ class SqliteDatabase : public resultset::ResultSetStore {
   // wait, or fail as busy); in WAL mode they commit, unseen. From then on the numeric columns the report
   // reads are guarded (see NumericColumns): checked once, when a statement first reads them.
   void BeginSnapshot();
+  // Refuses the tables ("ty..TransMain", as the statements name them) when one holds numbers as text where
+  // the statements compare, join and group numbers (see FindNumbersAsText): raises runtime::Error naming the
+  // table, the column and the file, and saying how to convert the data. Each table is looked at once per
+  // connection, through the catalogue and outside the adapted log; a table that is not there is passed over
+  // (the caller asks for the tables it needs).
+  void RequireNumbersStoredAsNumbers(const std::vector<std::string>& tables);
   // Runs SQLite's own SQL unchanged, any number of statements, for the schema and for loading data. Raises
   // runtime::Error with SQLite's message.
   void ExecScript(const std::string& sqliteSql);
@@ -132,7 +138,8 @@ class SqliteDatabase : public resultset::ResultSetStore {
   // The SQLite texts (with ?k parameters) that the translation wrote in one pass, as many as it keeps shapes.
   sqlfront::BoundedCache<std::string, bool> onePassTexts_{kCachedShapes};
   std::size_t onePassRuns_ = 0;
-  std::unique_ptr<NumericColumns> numeric_;  // from the snapshot on
+  std::unique_ptr<NumericColumns> numeric_;           // from the snapshot on
+  std::map<std::string, std::string> numbersAsText_;  // "schema.table" in lower case -> the refusal, or ""
   bool readOnly_ = false;
   std::string writeRefusal_;
   AdaptedLog adaptedLog_;

@@ -180,6 +180,80 @@ class ReportFailures(unittest.TestCase):
         self.assertIn(trail, err)
 
 
+def text_twin(source, target, tables):
+    """A copy of the database whose listed tables have every column declared TEXT, as sqlite3's .import makes
+    new tables from a CSV export: the same values, the numbers held as text."""
+    with sqlite3.connect(target) as con:
+        con.execute("ATTACH DATABASE ? AS typed", (source,))
+        tables_sql = "SELECT name, sql FROM typed.sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"
+        for table, sql in con.execute(tables_sql).fetchall():
+            if table in tables:
+                columns = [row[1] for row in con.execute("PRAGMA typed.table_info(%s)" % table)]
+                sql = "CREATE TABLE %s (%s)" % (table, ", ".join("%s TEXT" % c for c in columns))
+            con.execute(sql)
+            con.execute("INSERT INTO main.%s SELECT * FROM typed.%s" % (table, table))
+        for (sql,) in con.execute("SELECT sql FROM typed.sqlite_schema WHERE type = 'index' AND sql IS NOT NULL "
+                                  "AND tbl_name NOT IN (%s)" % ", ".join("'%s'" % t for t in tables)).fetchall():
+            con.execute(sql)
+    return target
+
+
+NUMBER_TABLES = ("TransMain", "TransInvoice", "Activities", "ActivityTypes", "DEBITOR", "ORDRE")
+REFUSAL = re.compile(r"velmoric: (\w+)\.(\w+) in \"(.*)\" is declared as TEXT and holds its numbers as text "
+                     r"\('[^']*'\): .* `velmoric demo-db NEW.db --schema-only`, whose columns are numeric")
+
+
+class NumbersHeldAsText(unittest.TestCase):
+    """The same data with its numbers held as text gives the typed database's workbook, or none: a run over a
+    table holding them where the statements compare, join and group numbers is refused before any statement
+    runs (SQLite would compare them as texts), naming the table and the column; a run that reads no such
+    table runs as on the typed database."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.twin = text_twin(ws.db, ws.path("imported.db"), NUMBER_TABLES)
+        cls.orders_twin = text_twin(ws.db, ws.path("imported-orders.db"), ("ORDRE",))
+
+    def refused(self, db, args):
+        """Runs report and hours over db; both refused: exit 1, the same refusal, no file. Gives the table and
+        column named."""
+        output = ws.path("refused.xlsx")
+        before = e2e.digest(db)
+        code, out, err = e2e.run("report", "--db", db, *args, "-o", output)
+        self.assertEqual(code, 1, (out, err))
+        self.assertFalse(os.path.exists(output))
+        found = REFUSAL.match(err)
+        self.assertTrue(found, err)
+        self.assertEqual(found.group(3), db)
+        code, out, hours_err = e2e.run("hours", "--db", db, *args)
+        self.assertEqual((code, out, hours_err), (1, "", err))
+        self.assertEqual(e2e.digest(db), before)
+        return found.group(1, 2)
+
+    def cells(self, db, args, name):
+        output = ws.path(name)
+        code, out, err = e2e.run("report", "--db", db, *args, "-o", output, "--quiet")
+        self.assertEqual(code, 0, err)
+        sheet = openpyxl.load_workbook(output).active
+        return [[c.value for c in row] for row in sheet.iter_rows()]
+
+    def test_every_grouping_is_refused_over_text_and_runs_over_numbers(self):
+        for grouping in ("customer", "order", "none"):
+            for together in ((), ("--all-together",)):
+                args = (*MONTH, "--group", grouping, *together)
+                with self.subTest(args=args):
+                    typed = self.cells(ws.db, args, "typed.xlsx")
+                    self.assertGreater(len(typed), 10)
+                    table, column = self.refused(self.twin, args)
+                    self.assertIn(table, NUMBER_TABLES)
+                    # Only the orders held as text: refused where the report reads them, the typed
+                    # database's workbook cell for cell where it does not.
+                    if grouping == "order":
+                        self.assertEqual(self.refused(self.orders_twin, args), ("ORDRE", "Ordrenr"))
+                    else:
+                        self.assertEqual(self.cells(self.orders_twin, args, "orders-typed.xlsx"), typed)
+
+
 NOT_AN_INT = "Conversion failed when converting the varchar value '"
 
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -75,21 +76,25 @@ class OnePassDaysPostgres : public testing::Test {
       GTEST_SKIP() << "no PostgreSQL server given (tests/platform/odbc/with_pg_server.py starts one)";
   }
 
-  // A fresh data set; new read-only connections, whose snapshots hold it.
-  void Load(unsigned seed) {
+  // A fresh data set; new read-only connections, whose snapshots hold it. The keys, as a load makes them:
+  // the one pass reads the hours and their days in one scan where the joined tables' keys show it may (see
+  // sqlfront/OneScan.h). The data sets leave the invoice lines' numbers to the database, which only SQLite
+  // gives. customers, when given, takes the place of the customers' key: it gets the writing connection.
+  void Load(unsigned seed, const std::function<void(OdbcDatabase&)>& customers = {}) {
     fast_.reset();
     plain_.reset();
     auto writer = Connect(false, false);
     const SchemaMap schemas = CompleteSchemas({});
     for (const std::string& drop : PgSchema::DropStatements(schemas)) writer->ExecNative(drop);
+    writer->ExecNative("DROP TABLE IF EXISTS debitor_more, debitor_all");
     for (const std::string& create : PgSchema::TableStatements(schemas)) writer->ExecNative(create);
     writer->ExecNative(DataSet(seed));
-    // The keys, as a load makes them: the one pass reads the hours and their days in one scan where the
-    // joined tables' keys show it may (see sqlfront/OneScan.h). The data sets leave the invoice lines'
-    // numbers to the database, which only SQLite gives.
     for (const std::string& key : PgSchema::KeyStatements(schemas)) {
-      if (key.find("TransInvoice") == std::string::npos) writer->ExecNative(key);
+      if (key.find("TransInvoice") != std::string::npos) continue;
+      if (customers && key.find("DEBITOR ADD") != std::string::npos) continue;
+      writer->ExecNative(key);
     }
+    if (customers) customers(*writer);
     fast_ = Connect(true, true);
     plain_ = Connect(true, false);
   }
@@ -185,6 +190,82 @@ TEST_F(OnePassDaysPostgres, TheAdaptedLogShowsTheStatementAsItRan) {
     EXPECT_NE(log[i].find("tm.Date >= DATE '2024-03-01' AND tm.Date < DATE '2024-04-01')"), std::string::npos)
         << log[i];
     EXPECT_EQ(log[i + 1].rfind("EXECUTE ", 0), 0u) << log[i + 1];
+  }
+}
+
+// A key counts only where the server enforces it for every row a query of the table reads. Each case leaves
+// the customers' numbers unique in appearance only (or enforced in a way the one scan does not rely on); the
+// per-customer statements then run in the LEFT JOIN form and give what the statements as written give. With
+// the one scan, a repeated customer counted every day of its hours twice.
+TEST_F(OnePassDaysPostgres, AKeyTheServerDoesNotEnforceForEveryRowIsNotTrusted) {
+  const struct {
+    const char* what;
+    std::vector<std::string> statements;
+    bool failsOnPurpose;  // the last statement fails, and leaves what the case is about behind
+  } cases[] = {
+      {"a unique index that a concurrent build left invalid on a repeated customer",
+       {"INSERT INTO DEBITOR VALUES (1001, 3)",
+        "CREATE UNIQUE INDEX CONCURRENTLY debitor_kontonr ON DEBITOR (Kontonr)"},
+       true},
+      {"a child table that repeats a customer",
+       {"ALTER TABLE DEBITOR ADD PRIMARY KEY (Kontonr)", "CREATE TABLE debitor_more () INHERITS (DEBITOR)",
+        "INSERT INTO debitor_more VALUES (1002, 4)"},
+       false},
+      {"a deferrable key",
+       {"ALTER TABLE DEBITOR ADD PRIMARY KEY (Kontonr) DEFERRABLE INITIALLY IMMEDIATE"},
+       false},
+      {"a partitioned table",
+       {"ALTER TABLE DEBITOR RENAME TO debitor_all",
+        "CREATE TABLE DEBITOR (Kontonr integer PRIMARY KEY, NameID integer) PARTITION BY RANGE (Kontonr)",
+        "CREATE TABLE debitor_more PARTITION OF DEBITOR FOR VALUES FROM (MINVALUE) TO (MAXVALUE)",
+        "INSERT INTO DEBITOR SELECT * FROM debitor_all"},
+       false},
+  };
+  const Selection selections[] = {
+      {"per customer, per employee", "", "", "", 2024, 3, true, 1, false, false},
+      {"all employees", "", "", "", 2024, 2, false, 1, false, false},
+      {"some employees together", "101;103", "100..930", "2;1", 2024, 3, false, 1, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(1, [&](OdbcDatabase& writer) {
+      for (std::size_t i = 0; i < c.statements.size(); ++i) {
+        if (c.failsOnPurpose && i + 1 == c.statements.size()) {
+          EXPECT_THROW(writer.ExecNative(c.statements[i]), OdbcError) << c.statements[i];
+        } else {
+          writer.ExecNative(c.statements[i]);
+        }
+      }
+    });
+    // What each case is about: the index is there and unique, and the server says so.
+    const resultset::ResultSet indexes = fast_->QueryNative(
+        "SELECT count(*) FROM pg_index i JOIN pg_class c ON c.oid = i.indrelid WHERE c.relname = 'debitor' "
+        "AND i.indisunique");
+    ASSERT_EQ(indexes.Rows(), 1);
+    EXPECT_EQ(resultset::ValueText(indexes.Cell(1, 0)), "1");
+    EXPECT_FALSE(fast_->UniqueIntegerColumn("public", "debitor", "kontonr"));
+    EXPECT_TRUE(fast_->UniqueIntegerColumn("public", "ordre", "ordrenr"));
+    std::vector<std::string> log;
+    fast_->LogAdapted([&](const std::string& text) { log.push_back(text); });
+    for (const Selection& s : selections) {
+      for (int16_t row = 1; row <= (s.perEmployee ? 3 : 1); ++row) {
+        SCOPED_TRACE(std::string(s.what) + ", row " + std::to_string(row));
+        const std::string billable = Statements(s, s.perEmployee ? row : int16_t{0})[0];
+        const std::string result = Everything(*fast_, billable);
+        EXPECT_EQ(result, Everything(*plain_, billable));
+        EXPECT_EQ(result.find("error"), std::string::npos) << result;
+      }
+    }
+    fast_->LogAdapted(nullptr);
+    // Each shape prepared once: the days summed apart and joined to the outer query's rows, the LEFT JOIN
+    // form.
+    std::size_t prepared = 0;
+    for (const std::string& text : log) {
+      if (text.rfind("PREPARE ", 0) != 0) continue;
+      ++prepared;
+      EXPECT_NE(text.find(") AS \"o\""), std::string::npos) << text;
+    }
+    EXPECT_EQ(prepared, 3u);
   }
 }
 

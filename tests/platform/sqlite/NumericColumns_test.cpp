@@ -146,5 +146,129 @@ TEST(NumericColumnsTextTest, ANumberHeldAsTextCountsAsTheNumber) {
   EXPECT_EQ(db.getString("s", ";", "|", std::nullopt, 0), "9,5");
 }
 
+TEST(AffinityTest, TheDeclaredTypeGivesSqlitesAffinityByItsRulesInTheirOrder) {
+  const std::pair<const char*, Affinity> cases[] = {
+      {"INTEGER", Affinity::Integer},
+      {"bigint", Affinity::Integer},
+      {"CHARINT", Affinity::Integer},
+      {"FLOATING POINT", Affinity::Integer},  // "INT" comes first
+      {"TEXT", Affinity::Text},
+      {"varchar(20)", Affinity::Text},
+      {"NCLOB", Affinity::Text},
+      {"", Affinity::Blob},
+      {"BLOB", Affinity::Blob},
+      {"REAL", Affinity::Real},
+      {"DOUBLE PRECISION", Affinity::Real},
+      {"NUMERIC", Affinity::Numeric},
+      {"DECIMAL(10,5)", Affinity::Numeric},
+      {"STRING", Affinity::Numeric},
+      {"BOOLEAN", Affinity::Numeric},
+  };
+  for (const auto& [type, affinity] : cases) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(AffinityOf(type), affinity);
+  }
+}
+
+// The refusal of the tables, "" for none.
+std::string RefusalOf(SqliteDatabase& db, const std::vector<std::string>& tables) {
+  try {
+    db.RequireNumbersStoredAsNumbers(tables);
+    return "";
+  } catch (const runtime::Error& e) {
+    return e.Description();
+  }
+}
+
+// Tables as sqlite3's .import makes them, and others: a run reading numbers held as text where the statements
+// compare, join and group numbers is refused before any statement runs; a column whose type is numeric, or
+// that holds no text, is not.
+TEST(NumbersAsTextTest, ARunOverNumbersHeldAsTextIsRefusedNamingTableColumnAndFile) {
+  TempFolder folder;
+  const std::string main = folder.File("imported.db");
+  const std::string other = folder.File("customers.db");
+  {
+    DatabaseOptions create;
+    create.create = true;
+    SqliteDatabase writer(main, create);
+    writer.ExecScript(
+        "CREATE TABLE TransMain (ID INTEGER PRIMARY KEY, tl_EmployeeRef TEXT, ActivitiesRef TEXT,"
+        " CustomerRef, OrderRef INTEGER, Date TEXT, Amount TEXT, TransType TEXT);"
+        "INSERT INTO TransMain VALUES (1, NULL, NULL, 10001, '5001', '2024-03-01', NULL, NULL),"
+        " (2, NULL, NULL, 10002, '', '2024-03-02', NULL, NULL);"
+        // Every number column declared TEXT, but nothing in them: nothing is compared as text.
+        "CREATE TABLE Activities (ActivityID TEXT, ActivityName TEXT, ActivityType TEXT, ToInvoice TEXT);"
+        "INSERT INTO Activities VALUES (NULL, 'Rådgivning', NULL, NULL);"
+        // Names are texts, and are meant to be.
+        "CREATE TABLE c_Name (ID TEXT, Name TEXT); INSERT INTO c_Name VALUES ('1', 'Kari');"
+        "CREATE TABLE ActivityTypes (ActivityType TEXT, Name TEXT, Statistic TEXT);"
+        "INSERT INTO ActivityTypes VALUES (1, 'Tid', 2), (2, 'Annet', '1');");
+    SqliteDatabase customers(other, create);
+    customers.ExecScript(
+        "CREATE TABLE DEBITOR (Kontonr VARCHAR(10), NameID INTEGER); INSERT INTO DEBITOR VALUES (1001, 1);");
+  }
+  DatabaseOptions options;
+  options.readOnly = true;
+  options.attachments = {{"c", other}};
+  SqliteDatabase db(main, options);
+  db.BeginSnapshot();
+  const struct {
+    const char* table;
+    std::string refusal;  // its start; "" for none
+  } cases[] = {
+      {"ty..TransMain", ""},  // declared without a type, or numeric: no text left as text
+      {"t..Activities", ""},
+      {"c..c_Name", ""},
+      {"t..ActivityTypes", "ActivityTypes.ActivityType in \"" + main +
+                               "\" is declared as TEXT and holds its numbers as text ('1'): "},
+      {"c..DEBITOR", "DEBITOR.Kontonr in \"" + other +
+                         "\" is declared as VARCHAR(10) and holds its numbers as text ('1001'): "},
+      {"c..ORDRE", ""},  // not there: the tables the run needs are required elsewhere
+  };
+  for (int twice = 0; twice < 2; ++twice) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.table);
+      const std::string refusal = RefusalOf(db, {c.table});
+      EXPECT_EQ(refusal.substr(0, c.refusal.size()), c.refusal);
+      EXPECT_EQ(refusal.empty(), c.refusal.empty()) << refusal;
+      if (!refusal.empty()) {
+        EXPECT_NE(refusal.find("`velmoric demo-db NEW.db --schema-only`"), std::string::npos);
+      }
+    }
+  }
+  std::vector<std::string> log;
+  db.LogAdapted([&](const std::string& text) { log.push_back(text); });
+  EXPECT_THROW(db.RequireNumbersStoredAsNumbers({"ty..TransMain", "c..DEBITOR"}), runtime::Error);
+  EXPECT_TRUE(log.empty());
+}
+
+// A column without a type that holds a text among its numbers is refused; the check reads the catalogue, so
+// the same column with a numeric type is not, whatever texts SQLite keeps in it (the numeric check's
+// business).
+TEST(NumbersAsTextTest, OnlyAColumnWhoseTypeKeepsNumbersAsTextIsRefused) {
+  TempFolder folder;
+  const std::string path = folder.File("own.db");
+  {
+    DatabaseOptions create;
+    create.create = true;
+    SqliteDatabase writer(path, create);
+    writer.ExecScript(
+        "CREATE TABLE TransMain (ID INTEGER PRIMARY KEY, TransType, CustomerRef INTEGER);"
+        "INSERT INTO TransMain VALUES (1, 1, ''), (2, 1, ' 7 '), (3, '5', NULL), (4, '6', 1);"
+        "CREATE TABLE TransInvoice (ID INTEGER PRIMARY KEY, TransMainRef NUMERIC, Amount);"
+        "INSERT INTO TransInvoice VALUES (1, '3', 2), (2, 'x', '7.5');");
+  }
+  DatabaseOptions options;
+  options.readOnly = true;
+  SqliteDatabase db(path, options);
+  db.BeginSnapshot();
+  const std::string at = " in \"" + path + "\" is declared without a type and holds its numbers as text ";
+  EXPECT_EQ(RefusalOf(db, {"ty..TransMain"}).substr(0, 19 + at.size() + 6),
+            "TransMain.TransType" + at + "('5'):");
+  // The amount, held as text in a column without a type, is named; TransMainRef is numeric.
+  EXPECT_EQ(RefusalOf(db, {"ty..TransInvoice"}).substr(0, 19 + at.size() + 8),
+            "TransInvoice.Amount" + at + "('7.5'):");
+}
+
 }  // namespace
 }  // namespace velmoric::sqlite
