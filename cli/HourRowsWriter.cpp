@@ -1,6 +1,5 @@
 #include "cli/HourRowsWriter.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -11,7 +10,6 @@
 #include "runtime/CNumbers.h"
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
-#include "runtime/FormatG15.h"
 #include "runtime/Regional.h"
 #include "runtime/Utf16.h"
 
@@ -56,29 +54,13 @@ runtime::Currency ReportHours(const resultset::SqlValue& value) {
   return runtime::CCur(runtime::Variant(resultset::ValueText(value)));
 }
 
-// A number in plain decimal, as the report shows it (15 significant digits), without an exponent; the
-// texts a number that is none shows ("INF", "NAN") as they are.
+// At most 10 decimals, without trailing zeros or an exponent: sums carry the binary fractions of their
+// additions (7.499999999999999), which no reader wants to see. Never the process's decimal point.
 std::string PlainDecimal(double number, char decimalMark) {
-  if (number == 0) return "0";  // also -0
-  std::string text = runtime::FormatG15(number);
-  const std::size_t e = text.find('E');
-  if (e != std::string::npos && std::isfinite(number)) {
-    const int exponent = std::stoi(text.substr(e + 1));
-    std::string digits = text.substr(0, e);
-    const bool negative = digits[0] == '-';
-    if (negative) digits.erase(0, 1);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    // digits d1 d2 ... stand for d1.d2... times ten to the exponent.
-    if (exponent < 0) {
-      text = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    } else if (static_cast<std::size_t>(exponent) + 1 >= digits.size()) {
-      text = digits + std::string(static_cast<std::size_t>(exponent) + 1 - digits.size(), '0');
-    } else {
-      text = digits.substr(0, static_cast<std::size_t>(exponent) + 1) + "." +
-             digits.substr(static_cast<std::size_t>(exponent) + 1);
-    }
-    if (negative) text.insert(0, "-");
-  }
+  std::string text = runtime::FormatCFixed(number, 10);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  if (text == "-0") text = "0";
   if (const size_t point = text.find('.'); point != std::string::npos) text[point] = decimalMark;
   return text;
 }

@@ -18,10 +18,9 @@ namespace velmoric::cli {
 // (SpreadsheetText). json: one array of objects; jsonl: one object per line.
 enum class DataFormat { Csv, CsvExcel, Json, JsonLines };
 
-// A value as the CSV forms write it: a whole number as it is, any other number in plain decimal as the report
-// shows it (15 significant digits, no exponent, no trailing zeros) with decimalMark, whatever the process's
-// locale; a text as UTF-8 (bad bytes U+FFFD), ending at a NUL; NULL as "". The `sql` command's CSV writes
-// its cells so too.
+// A value as the CSV forms write it: a whole number as it is, any other number with at most 10 decimals and
+// no trailing zeros or exponent, after decimalMark, whatever the process's locale; a text as UTF-8 (bad bytes
+// U+FFFD), ending at a NUL; NULL as "". The `sql` command's CSV writes its cells so too.
 std::string DataCellText(const resultset::SqlValue& value, char decimalMark);
 
 // The names --format takes, and the format of a name (nothing for an unknown one).
@@ -36,8 +35,8 @@ std::vector<std::string> HourRowsFieldNames(int16_t grouping);
 // as the workbook's cells do. The hours are the figures the report holds: four decimals rounded as the
 // currency conversion rounds, in plain decimal without trailing zeros; a row whose hours the report cannot
 // hold (not a number: "Type mismatch"; beyond the currency's range: "Overflow") stops the rows there, written
-// no further, with the reason in Refusal. Other numbers are written in plain decimal as the report shows
-// them (15 significant digits). Every number is written whatever the process's locale.
+// no further, with the reason in Refusal. Other numbers are written as DataCellText writes them. Every
+// number is written whatever the process's locale.
 class HourRowsWriter : public resultset::RowSink {
  public:
   HourRowsWriter(std::ostream& out, DataFormat format, int16_t grouping, int16_t year, int16_t month);

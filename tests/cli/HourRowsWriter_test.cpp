@@ -171,7 +171,7 @@ TEST(HourRowsWriter, HoursTheReportCannotHoldStopTheRowsWithItsReason) {
   }
 }
 
-// Numbers other than the hours are written in plain decimal as the report shows them, never with an
+// Numbers other than the hours are written in plain decimal with at most 10 decimals, never with an
 // exponent; texts end at a NUL in every format, as the workbook's cells do; csv-excel keeps texts from
 // running as formulas, csv keeps them as they are.
 TEST(HourRowsWriter, OtherNumbersInPlainDecimalTextsAsTheWorkbookHasThem) {
