@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/HourRowsWriter.h"
 #include "cli/TableOutput.h"
 #include "cli/UserContext.h"
 #include "db/DB.h"
@@ -35,15 +36,16 @@ void PrintTable(const Console& console, const std::string& tableText, const std:
   if (format == "csv") {
     console.out << FormatCsv(table);
   } else if (format == "csv-excel") {
-    console.out << "\xEF\xBB\xBF" << FormatCsv(table, ';');
+    console.out << "\xEF\xBB\xBF" << FormatCsv(table, ';', CsvReader::Spreadsheet);
   } else {
     console.out << FormatAligned(table, true);
   }
 }
 
 // A cell as the pass-through's text table has it: the value's text, with each of the table's separators
-// in it a space.
+// in it a space; it ends at a NUL, as the workbook's cells do.
 std::string CellText(std::string text) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
   const host::TextTable table;
   for (const int32_t code : {table.ColumnSeparator(), table.RowSeparator()})
     std::replace(text.begin(), text.end(), static_cast<char>(code), ' ');
@@ -61,10 +63,12 @@ class PrintedRows : public resultset::RowSink {
     if (!csv_) table_.emplace(true);
     Print(names);
   }
+  // The aligned table shows values in the regional format; CSV writes them as `hours --format csv` does.
   bool Row(std::vector<resultset::SqlValue> row) override {
     std::vector<std::string> cells;
     cells.reserve(row.size());
-    for (const resultset::SqlValue& value : row) cells.push_back(resultset::ValueText(value));
+    for (const resultset::SqlValue& value : row)
+      cells.push_back(table_ ? resultset::ValueText(value) : DataCellText(value, '.'));
     Print(cells);
     return static_cast<bool>(out_);
   }
@@ -74,8 +78,8 @@ class PrintedRows : public resultset::RowSink {
 
  private:
   void Print(std::vector<std::string>& cells) {
-    for (std::string& cell : cells) cell = CellText(std::move(cell));
     if (table_) {
+      for (std::string& cell : cells) cell = CellText(std::move(cell));
       table_->Add(cells);
     } else {
       out_ << CsvLine(cells);
