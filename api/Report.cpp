@@ -12,6 +12,7 @@
 #include "api/OpenDatabase.h"
 #include "api/ReportParams.h"
 #include "cli/DatabaseFile.h"
+#include "cli/HoursWithoutOrder.h"
 #include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
 #include "report/MainClass.h"
@@ -60,6 +61,10 @@ Run RunComponent(const ReportRequest& request) {
     run.result.outcome = Outcome::Refused;
     run.result.message = e.what();
     return run;
+  }
+  if (const auto withoutOrder = cli::CountHoursWithoutOrder(*database, params)) {
+    run.result.transactionsWithoutOrder = withoutOrder->transactions;
+    run.result.hoursWithoutOrder = withoutOrder->hours;
   }
   auto progress = std::make_shared<api::CallbackProgress>(request.progress);
   run.excel = std::make_shared<workbook::Application>();
