@@ -17,8 +17,8 @@
 #include "cli/UserContext.h"
 #include "report/MainClass.h"
 #include "runtime/Regional.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/XlsxFile.h"
+#include "sheet/MemoryWorkbook.h"
+#include "xlsx/XlsxFile.h"
 
 namespace velmoric {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "workbook/ZipLevel.h"
+#include "xlsx/ZipLevel.h"
 
 namespace velmoric::bench {
 namespace {

@@ -11,8 +11,8 @@
 #include <new>
 #include <string>
 
+#include "sheet/Formula.h"
 #include "sqlite/Dialect.h"
-#include "workbook/Formula.h"
 
 namespace {
 

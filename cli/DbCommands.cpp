@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "cli/HourRowsWriter.h"
 #include "cli/TableOutput.h"
 #include "cli/UserContext.h"
 #include "db/DB.h"
@@ -61,10 +62,12 @@ class PrintedRows : public resultset::RowSink {
     if (!csv_) table_.emplace(true);
     Print(names);
   }
+  // The aligned table shows values in the regional format; CSV writes them as `hours --format csv` does.
   bool Row(std::vector<resultset::SqlValue> row) override {
     std::vector<std::string> cells;
     cells.reserve(row.size());
-    for (const resultset::SqlValue& value : row) cells.push_back(resultset::ValueText(value));
+    for (const resultset::SqlValue& value : row)
+      cells.push_back(table_ ? resultset::ValueText(value) : DataCellText(value, '.'));
     Print(cells);
     return static_cast<bool>(out_);
   }
@@ -74,8 +77,8 @@ class PrintedRows : public resultset::RowSink {
 
  private:
   void Print(std::vector<std::string>& cells) {
-    for (std::string& cell : cells) cell = CellText(std::move(cell));
     if (table_) {
+      for (std::string& cell : cells) cell = CellText(std::move(cell));
       table_->Add(cells);
     } else {
       out_ << CsvLine(cells);

@@ -55,14 +55,6 @@ std::string Utf8(const std::string& text) {
   return runtime::ToUtf8(runtime::ToUtf16(text));
 }
 
-// A cell's text: numbers as NumberText, texts as UTF-8, NULL as "".
-std::string CellText(const resultset::SqlValue& value, char decimalMark) {
-  if (std::holds_alternative<std::monostate>(value)) return "";
-  if (std::holds_alternative<int64_t>(value) || std::holds_alternative<double>(value))
-    return NumberText(*NumberOf(value), decimalMark);
-  return Utf8(resultset::ValueText(value));
-}
-
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
   for (const char c : Utf8(text)) {
@@ -97,6 +89,13 @@ std::string DateText(int16_t year, int16_t month, const resultset::SqlValue& day
 }
 
 }  // namespace
+
+std::string DataCellText(const resultset::SqlValue& value, char decimalMark) {
+  if (std::holds_alternative<std::monostate>(value)) return "";
+  if (const auto* whole = std::get_if<int64_t>(&value)) return std::to_string(*whole);
+  if (const auto* real = std::get_if<double>(&value)) return NumberText(*real, decimalMark);
+  return Utf8(resultset::ValueText(value));
+}
 
 std::optional<DataFormat> DataFormatByName(const std::string& name) {
   if (name == "csv") return DataFormat::Csv;
@@ -137,10 +136,10 @@ bool HourRowsWriter::Row(std::vector<resultset::SqlValue> row) {
   if (format_ == DataFormat::Csv || format_ == DataFormat::CsvExcel) {
     const bool excel = format_ == DataFormat::CsvExcel;
     const char mark = excel ? ',' : '.';
-    out_ << CsvLine({CellText(row[kEmployeeNumber], mark), CellText(row[kEmployeeName], mark),
-                     DateText(year_, month_, row[kDayOfMonth]), CellText(row[kActivityNumber], mark),
-                     CellText(row[kActivityName], mark), CellText(row[kGroupNumber], mark),
-                     CellText(row[kGroupName], mark), billable ? "1" : "0", NumberText(hours, mark)},
+    out_ << CsvLine({DataCellText(row[kEmployeeNumber], mark), DataCellText(row[kEmployeeName], mark),
+                     DateText(year_, month_, row[kDayOfMonth]), DataCellText(row[kActivityNumber], mark),
+                     DataCellText(row[kActivityName], mark), DataCellText(row[kGroupNumber], mark),
+                     DataCellText(row[kGroupName], mark), billable ? "1" : "0", NumberText(hours, mark)},
                     excel ? ';' : ',');
   } else {
     const std::vector<std::string> names = HourRowsFieldNames(grouping_);

@@ -17,6 +17,11 @@ namespace velmoric::cli {
 // spreadsheet with Norwegian settings reads it. json: one array of objects; jsonl: one object per line.
 enum class DataFormat { Csv, CsvExcel, Json, JsonLines };
 
+// A value as the CSV forms write it: a whole number as it is, any other number with at most 10 decimals and
+// no trailing zeros or exponent, after decimalMark; a text as UTF-8 (bad bytes U+FFFD); NULL as "". The
+// `sql` command's CSV writes its cells so too.
+std::string DataCellText(const resultset::SqlValue& value, char decimalMark);
+
 // The names --format takes, and the format of a name (nothing for an unknown one).
 std::optional<DataFormat> DataFormatByName(const std::string& name);
 

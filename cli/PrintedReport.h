@@ -3,8 +3,8 @@
 #include <ctime>
 #include <string>
 
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/PageLayout.h"
+#include "pages/PageLayout.h"
+#include "sheet/MemoryWorkbook.h"
 
 // What the command line prints around the report's sheet: the company and the report's title above, the
 // month, the date printed and the page number below, and the employee blocks kept on one page each.

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -22,6 +23,19 @@ struct ReportArgs {
   bool allTogether = false;
 };
 
+// The host's parameter string, with the component's rules for its fields: the two switches of fields 10 and
+// 11 are read as Booleans, those of 13 and 14 are on only for -1.
+void AddParamsOption(CLI::App& command, std::string& params, const std::string& replaces) {
+  command.add_option(
+      "--params", params,
+      "The host's own parameter string in place of " + replaces +
+          " (--year to --include-without-order, which it excludes): fields separated by \"|\", at least 14. "
+          "Fields: 2 employees, 3 activities, 4 and 5 customers from and to, 6 and 7 orders from and to, "
+          "8 year, 9 month, 10 all together and 11 shading (True, False or a number; any number but 0 is "
+          "true), 12 grouping (1 customer, 2 order, 0 none), 13 type 5 and 14 without order (true only for "
+          "-1), 15 activity types");
+}
+
 // The friendly options; --params takes their place (see RefuseSettingsBesideParams). The selection alone
 // leaves out what only changes the sheet's look (--shading).
 std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportOptions& o, bool& allTogether,
@@ -40,9 +54,10 @@ std::vector<CLI::Option*> AddSettings(CLI::App& command, ReportOptions& o, bool&
       command.add_option("--customer-to", o.customerTo, "Last customer number (with --group customer)"),
       command.add_option("--order-from", o.orderFrom, "First order number (with --group order)"),
       command.add_option("--order-to", o.orderTo, "Last order number (with --group order)"),
-      command.add_option("--group", o.grouping, "Billable hours per customer, per order, or neither")
+      command
+          .add_option("--group", o.grouping, "Billable hours per customer (default), per order, or neither")
           ->transform(CLI::CheckedTransformer(groupings, CLI::ignore_case))
-          ->default_str("customer"),
+          ->option_text("customer|order|none"),
       command.add_flag("--all-together", allTogether,
                        selectionOnly
                            ? "All selected employees, as the report's one block for all of them has "
@@ -66,7 +81,9 @@ void AddRunOptions(CLI::App& command, ReportArgs& a, CommonOptions& common) {
       ->capture_default_str();
   command.add_option("--format", r.format,
                      "xlsx or pdf: the format of an -o name without extension, or of - (default: xlsx)");
-  command.add_flag("--force", r.force, "Replace the -o file even when it is write-protected");
+  command.add_flag(
+      "--force", r.force,
+      "Replace the -o file even when it is write-protected; without -o, replace ./" + ReportRequest{}.output);
   // A client year or number of 0 is passed on: the report itself refuses it and says so in its trail.
   command.add_option("--client-year", a.clientYear, "Client year (default: the database's user settings)");
   command.add_option("--client-number", a.clientNumber,
@@ -89,6 +106,17 @@ void RefuseSettingsBesideParams(const CLI::App& command, const std::vector<CLI::
     if (setting->count() > 0)
       throw UsageError("--params excludes " + setting->get_name() +
                        ": give the report's settings as options or as the parameter string, not both");
+  }
+}
+
+// Without -o the report goes to ./report.xlsx, which a later run of the same line must not replace without a
+// word: an earlier report standing there is refused unless --force. An -o that names it keeps replacing it.
+void RefuseDefaultOverwrite(const CLI::App& command, const ReportRequest& request) {
+  if (command.count("--output") > 0 || request.force) return;
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(request.output, error))) {
+    throw UsageError("./" + request.output +
+                     " exists already (no -o was given): give -o NAME, or --force to " + "replace it");
   }
 }
 
@@ -135,9 +163,7 @@ Subcommand AddHoursCommand(CLI::App& app, CommonOptions& common) {
       "(CSV or JSON)");
   auto args = std::make_shared<HoursArgs>();
   AddDatabaseOptions(*command, common);
-  command->add_option("--params", args->params,
-                      "The host's own parameter string in place of the selection (--year to "
-                      "--include-without-order, which it excludes): fields separated by \"|\", at least 14");
+  AddParamsOption(*command, args->params, "the selection");
   auto settings = std::make_shared<std::vector<CLI::Option*>>(
       AddSettings(*command, args->options, args->allTogether, true));
   HoursRequest& r = args->request;
@@ -177,9 +203,7 @@ Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
       app.add_subcommand("report", "Write the monthly hours report into a workbook (.xlsx) or a PDF (.pdf)");
   auto args = std::make_shared<ReportArgs>();
   AddDatabaseOptions(*command, common);
-  command->add_option("--params", args->params,
-                      "The host's own parameter string in place of the report settings (--year to "
-                      "--include-without-order, which it excludes): fields separated by \"|\", at least 14");
+  AddParamsOption(*command, args->params, "the report settings");
   auto settings =
       std::make_shared<std::vector<CLI::Option*>>(AddSettings(*command, args->options, args->allTogether));
   AddRunOptions(*command, *args, common);
@@ -189,7 +213,9 @@ Subcommand AddReportCommand(CLI::App& app, CommonOptions& common) {
       "NAME.failed.pdf, beside it), 2 usage error (nothing written).");
   return {command, [args, command, settings, &common](const Console& console) {
             RefuseSettingsBesideParams(*command, *settings);
-            return RunReport(Finish(*args, *command, common), console);
+            const ReportRequest request = Finish(*args, *command, common);
+            RefuseDefaultOverwrite(*command, request);
+            return RunReport(request, console);
           }};
 }
 

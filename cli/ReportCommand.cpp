@@ -31,10 +31,10 @@
 #include "process/Interrupts.h"
 #include "process/TemporaryFile.h"
 #include "report/MainClass.h"
+#include "sheet/MemoryWorkbook.h"
 #include "sqlfront/SqlTokens.h"
 #include "sqlite/SqliteDatabase.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/XlsxFile.h"
+#include "xlsx/XlsxFile.h"
 
 namespace velmoric::cli {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "host/HostServices.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/XlsxStream.h"
+#include "sheet/MemoryWorkbook.h"
+#include "xlsx/XlsxStream.h"
 
 // The report's progress as the command line takes it, with the sheet's finished rows sealed on the side: at
 // each progress call the report's sheet seals the rows above those written since the call before (per

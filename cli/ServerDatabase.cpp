@@ -63,12 +63,20 @@ std::shared_ptr<odbc::OdbcDatabase> OpenServerDatabase(const DatabaseFile& datab
   options.schemas = database.schemas;
   options.readOnly = !writable;
   options.password = TakePassword();
+  const bool withoutPassword = options.password.empty();
   try {
     auto connection = Connect(options);
     if (!database.schemas.empty() && connection->Dialect() != odbc::ServerDialect::PostgreSql)
       throw UsageError("--schema maps prefixes to PostgreSQL schemas; this server takes SQL Server's names");
     return connection;
   } catch (const odbc::ConnectError& e) {
+    // The driver's words for a login without a password ("fe_sendauth: no password supplied") do not say
+    // where ours comes from.
+    if (withoutPassword) {
+      throw UsageError(std::string(e.what()) + "\nvelmoric: no password was given: set " + kPasswordVariable +
+                       ", keep it in the DSN, or on PostgreSQL in a password file (~/.pgpass, or another " +
+                       "one named by pqopt={passfile=FILE} in the connection string)");
+    }
     throw UsageError(e.what());
   }
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 // The workbook that tells what went wrong: a failed report ends by writing its error trail into cell A1 of
 // the active sheet, and the host saves that workbook in place of the report.

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "sqlite/SqliteVersion.h"
-#include "workbook/XlsxWriterVersion.h"
+#include "xlsx/XlsxWriterVersion.h"
 
 // jemalloc's control call, present only when the program is linked with jemalloc (the build uses it where
 // it is installed): a weak reference is null otherwise.

@@ -11,8 +11,8 @@
 #include <iterator>
 #include <string>
 
-#include "workbook/PackedEntry.cpp"
-#include "workbook/ZipLevel.cpp"
+#include "xlsx/PackedEntry.cpp"
+#include "xlsx/ZipLevel.cpp"
 
 namespace {
 

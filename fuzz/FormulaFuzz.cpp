@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "workbook/Formula.h"
-#include "workbook/FormulaEvaluator.h"
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/Formula.h"
+#include "sheet/FormulaEvaluator.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "report/HourRows.h"
 #include "report/MainClass.h"
 #include "runtime/Utf16.h"
+#include "sheet/MemoryWorkbook.h"
 #include "sqlfront/SqlTokens.h"
 #include "sqlite/Dialect.h"
 #include "util/Text.h"
-#include "workbook/MemoryWorkbook.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds the installable Release build (build-package/, not the sanitizer build of the tests), installs it into
-# a temporary prefix and checks what landed there, then makes the Debian package and checks it: its contents,
-# lintian, and the program unpacked from it. Part of scripts/run-tests.sh; needs the test packages.
+# Builds the installable Release build (build-release/, the demo's, not the sanitizer build of the tests),
+# installs it into a temporary prefix and checks what landed there, builds the library's example there with
+# the README's own lines, then makes the Debian package and checks it: its contents, lintian, and the program
+# unpacked from it. Part of scripts/run-tests.sh; needs the test packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/release-build.sh
 
-build=build-package
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORIC_TESTS=OFF -DVELMORIC_BENCH=OFF \
-  -DVELMORIC_WINDOWS=OFF >/dev/null
+build="$VELMORIC_RELEASE_BUILD"
+configure_release_build >/dev/null
 ninja -C "$build"
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/velmoric-package.XXXXXX")"
@@ -16,6 +17,15 @@ trap 'rm -rf "$work"' EXIT
 fail() {
   echo "check-package: FAILED: $*" >&2
   exit 1
+}
+
+# The lines of the README's shell block that follows the mark <!-- check-package: NAME -->.
+readme_block() {
+  awk -v mark="<!-- check-package: $1 -->" '
+    $0 == mark { found = 1; next }
+    found && /^```sh$/ { inside = 1; next }
+    inside && /^```$/ { exit }
+    inside { print }' README.md | grep . || return 1
 }
 
 check_installed() {
@@ -47,25 +57,25 @@ check_library() {
 
   "$prefix/bin/velmoric" demo-db "$work/demo.db" >/dev/null
   "$prefix/bin/velmoric" report --db "$work/demo.db" --year 2024 --month 3 -o "$work/cli.xlsx" --quiet
-  cmake -S examples -B "$work/example-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-  ninja -C "$work/example-cmake" >/dev/null
-  local libdir
-  libdir="$(dirname "$lib")"
-  mkdir -p "$work/example-pkg-config"
-  # shellcheck disable=SC2046
-  c++ -std=c++20 -O2 -o "$work/example-pkg-config/march_report" examples/march_report.cpp \
-    $(PKG_CONFIG_PATH="$libdir/pkgconfig" pkg-config --cflags --libs velmoric)
-  "$work/example-cmake/march_report" "$work/demo.db" "$work/cmake.xlsx" 2>/dev/null >/dev/null ||
-    fail "the example built with CMake does not write the report"
-  LD_LIBRARY_PATH="$libdir" "$work/example-pkg-config/march_report" "$work/demo.db" "$work/pkg-config.xlsx" \
-    2>/dev/null >/dev/null || fail "the example built with pkg-config does not write the report"
-  local built
-  for built in cmake pkg-config; do
-    /usr/bin/python3 tests/com/compare_workbooks.py "$work/cli.xlsx" "$work/$built.xlsx" >/dev/null ||
-      fail "the example built with $built writes another workbook than velmoric report"
-  done
-  echo "check-package: ok: libvelmoric ($(basename "$lib")): the example built with CMake and with pkg-config writes the command line's workbook"
+
+  # The README's lines, as they stand there, with the prefix of this installation in place of /usr/local and
+  # the example's folder beside them: pkg-config and CMake both build the example, and both programs run
+  # without LD_LIBRARY_PATH.
+  local lines
+  lines="$(readme_block 'library-build')" || fail "the README has no library-build lines"
+  grep -q '^PREFIX=/usr/local ' <<<"$lines" || fail "the README's library lines no longer set PREFIX=/usr/local"
+  local readme="$work/readme-library"
+  mkdir -p "$readme"
+  cp -r examples "$readme/examples"
+  cp "$work/demo.db" "$readme/demo.db"
+  (cd "$readme" && env -u LD_LIBRARY_PATH -u PKG_CONFIG_PATH bash -euo pipefail -c \
+    "$(sed "s|^PREFIX=/usr/local |PREFIX=$prefix |" <<<"$lines")") >"$work/readme-library.log" 2>&1 ||
+    fail "the README's library lines fail: $(tail -n 5 "$work/readme-library.log")"
+  [ "$(grep -c '^March 2024 written to mars.xlsx' "$work/readme-library.log")" -eq 2 ] ||
+    fail "the README's library lines do not run both programs: $(tail -n 5 "$work/readme-library.log")"
+  /usr/bin/python3 tests/com/compare_workbooks.py "$work/cli.xlsx" "$readme/mars.xlsx" >/dev/null ||
+    fail "the example built by the README's lines writes another workbook than velmoric report"
+  echo "check-package: ok: libvelmoric ($(basename "$lib")): the README's pkg-config and CMake lines build the example, which writes the command line's workbook"
 }
 
 check_debian_package() {

@@ -25,6 +25,29 @@ VELMORIC_TEST_PACKAGES=(
   poppler-utils libreoffice-calc-nogui
 )
 
+# apt-get as root (through sudo when we are not) and without questions, waiting up to 5 minutes for another
+# package manager to let go of its lock (an unattended upgrade holds it on a fresh machine) rather than
+# failing at once, and saying so when it has to wait.
+VELMORIC_LOCK_TIMEOUT=300
+velmoric_apt_get() {
+  local holder
+  holder="$(lslocks --noheadings --output COMMAND,PID,PATH 2>/dev/null |
+    awk '$3 ~ /^\/var\/lib\/(dpkg\/lock|apt\/lists\/lock)/ { print $1 " (pid " $2 ")"; exit }' || true)"
+  if [ -n "$holder" ]; then
+    echo "packages: another package manager, $holder, holds the package lock (on a fresh machine often an" \
+      "unattended upgrade); waiting up to $((VELMORIC_LOCK_TIMEOUT / 60)) min for it to finish" >&2
+  fi
+  velmoric_sudo env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$VELMORIC_LOCK_TIMEOUT" "$@"
+}
+
+velmoric_sudo() {
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo "$@"
+  else
+    "$@"
+  fi
+}
+
 package_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
 }
@@ -45,18 +68,14 @@ install_missing_packages() {
   if [ "${#missing[@]}" -eq 0 ]; then
     return 0
   fi
-  local sudo=""
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo="sudo"
-  fi
   # Packages of the 32-bit architecture (wine32:i386) need it known to dpkg first.
   if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
     ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
+    velmoric_sudo dpkg --add-architecture i386
   fi
   echo "Installing: ${missing[*]}"
-  $sudo apt-get update
-  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  velmoric_apt_get update
+  velmoric_apt_get install -y --no-install-recommends "${missing[@]}"
 }
 
 # qemu-user for 32-bit Wine. Debian 12's own 7.2 dies inside Wine's 32-bit ntdll on current kernels; version 10
@@ -65,14 +84,6 @@ install_missing_packages() {
 # as it installs, where binfmt_misc is mounted; tests/com/wine-env.sh makes the same registration itself.
 VELMORIC_QEMU_PACKAGES=(qemu-user-static qemu-user qemu-user-binfmt)
 VELMORIC_QEMU_MIN_VERSION=1:10
-
-velmoric_sudo() {
-  if [ "$(id -u)" -ne 0 ]; then
-    sudo "$@"
-  else
-    "$@"
-  fi
-}
 
 # True when every qemu package is installed at the version the tests need, not merely installed.
 qemu_user_current() {
@@ -103,7 +114,7 @@ add_backports_suite() {
   local uri
   uri="$(debian_suite_uri "$codename")"
   if [ -z "$uri" ]; then
-    velmoric_sudo apt-get update
+    velmoric_apt_get update
     uri="$(debian_suite_uri "$codename")"
   fi
   if [ -z "$uri" ]; then
@@ -140,7 +151,7 @@ install_qemu_user() {
     return
   fi
   add_backports_suite "$codename" || return 1
-  velmoric_sudo apt-get update
+  velmoric_apt_get update
   local wanted=()
   local package
   for package in "${VELMORIC_QEMU_PACKAGES[@]}"; do
@@ -148,7 +159,7 @@ install_qemu_user() {
   done
   check_backports_install "${wanted[@]}" || return 1
   echo "Installing from ${codename}-backports: ${VELMORIC_QEMU_PACKAGES[*]}"
-  velmoric_sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${wanted[@]}"
+  velmoric_apt_get install -y --no-install-recommends "${wanted[@]}"
 }
 
 install_test_packages() {

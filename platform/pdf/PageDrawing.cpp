@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace velmoric::pdf {
 

@@ -5,10 +5,10 @@
 #include <map>
 #include <vector>
 
+#include "pages/PageLayout.h"
 #include "pdf/BorderLines.h"
 #include "pdf/PrintedCells.h"
 #include "pdf/TextPainter.h"
-#include "workbook/PageLayout.h"
 
 // Draws rows of the sheet one below the other, at the layout's row heights and column widths, in the units
 // of the sheet (the caller scales): the fills first, then the texts, then the borders, so that no fill

@@ -5,8 +5,8 @@
 
 #include "pdf/PdfReport.h"
 #include "process/TemporaryFile.h"
+#include "rows/RowStore.h"
 #include "runtime/Error.h"
-#include "workbook/RowStore.h"
 
 namespace velmoric::pdf {
 

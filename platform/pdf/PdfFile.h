@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "pages/PageLayout.h"
 #include "runtime/Regional.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/PageLayout.h"
+#include "sheet/MemoryWorkbook.h"
 
 // The PDF of a workbook's active sheet saved as a file, the way the .xlsx is saved: written under a
 // temporary name beside path and renamed into place when complete.

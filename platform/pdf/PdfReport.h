@@ -2,8 +2,8 @@
 
 #include <ostream>
 
+#include "pages/PageLayout.h"
 #include "pdf/PrintedCells.h"
-#include "workbook/PageLayout.h"
 
 // The printed sheet as a PDF, drawn without an office suite: the pages the layout made, each with the
 // header and footer of the print setup, the cells as the sheet shows them (values under their number

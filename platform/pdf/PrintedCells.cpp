@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "host/Spreadsheet.h"
-#include "workbook/DisplayedText.h"
-#include "workbook/Formula.h"
+#include "sheet/DisplayedText.h"
+#include "sheet/Formula.h"
 
 namespace velmoric::pdf {
 

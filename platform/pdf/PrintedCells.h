@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "rows/RowStore.h"
 #include "runtime/Regional.h"
-#include "workbook/FormulaEvaluator.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/RowStore.h"
+#include "sheet/FormulaEvaluator.h"
+#include "sheet/MemoryWorkbook.h"
 
 // A sheet's cells as a printed page shows them, row by row: each cell's style, the text it shows (formulas
 // by their results, numbers under their number formats) and how the text is aligned. The sheet is read

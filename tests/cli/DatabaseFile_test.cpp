@@ -19,7 +19,7 @@
 #include "report/MainClass.h"
 #include "resultset/ResultSetStore.h"
 #include "runtime/Conversions.h"
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace velmoric::cli {
 namespace {

@@ -28,7 +28,10 @@ FOLDER_LIBRARIES = {
     "platform/sqlite": {"velmoric_sqlite"},
     "platform/postgres": {"velmoric_postgres"},
     "platform/odbc": {"velmoric_odbc"},
-    "platform/workbook": {"velmoric_workbook"},
+    "platform/sheet": {"velmoric_sheet"},
+    "platform/rows": {"velmoric_rows"},
+    "platform/pages": {"velmoric_pages"},
+    "platform/xlsx": {"velmoric_xlsx"},
     "platform/pdf": {"velmoric_pdf"},
     "platform/console": {"velmoric_console"},
     "platform/com": {"velmoric_com"},
@@ -41,7 +44,7 @@ ALIASES = {"velmoric_core": {"velmoric_report", "velmoric_db"}}
 
 CORE = {"velmoric_runtime", "velmoric_host", "velmoric_util", "velmoric_data", "velmoric_report", "velmoric_db"}
 PLATFORM = {"velmoric_process", "velmoric_resultset", "velmoric_sqlfront", "velmoric_sqlite", "velmoric_postgres", "velmoric_odbc",
-            "velmoric_workbook", "velmoric_pdf", "velmoric_console"}
+            "velmoric_sheet", "velmoric_rows", "velmoric_pages", "velmoric_xlsx", "velmoric_pdf", "velmoric_console"}
 
 # The rules: library -> the libraries (of the project or of the system) it may link. A folder may include its
 # own headers and those of the folders whose libraries its libraries may link (a quoted include starts with
@@ -62,12 +65,18 @@ MAY_LINK = {
     "velmoric_odbc": {"velmoric_runtime", "velmoric_host", "velmoric_resultset", "velmoric_sqlfront",
                       "velmoric_postgres", "PkgConfig::ODBC"},
     "velmoric_process": {"velmoric_runtime", "velmoric_host"},
-    "velmoric_workbook": {"velmoric_runtime", "velmoric_host", "velmoric_process", "PkgConfig::XLSXWRITER",
-                          "ZLIB::ZLIB", "dl", "Threads::Threads"},
-    "velmoric_pdf": {"velmoric_runtime", "velmoric_host", "velmoric_workbook", "velmoric_process",
-                     "PkgConfig::PANGOCAIRO"},
+    # The workbook room, each part on the ones before it: the sheet model knows nothing of files (it builds
+    # for the Windows test host too), the sealed rows keep their store in a file, the page layout reads the
+    # sheet and its sealed rows, and the outputs write them.
+    "velmoric_sheet": {"velmoric_runtime", "velmoric_host"},
+    "velmoric_rows": {"velmoric_runtime", "velmoric_host", "velmoric_sheet", "velmoric_process"},
+    "velmoric_pages": {"velmoric_runtime", "velmoric_host", "velmoric_sheet", "velmoric_rows"},
+    "velmoric_xlsx": {"velmoric_runtime", "velmoric_host", "velmoric_sheet", "velmoric_rows", "velmoric_pages",
+                      "velmoric_process", "PkgConfig::XLSXWRITER", "ZLIB::ZLIB", "dl", "Threads::Threads"},
+    "velmoric_pdf": {"velmoric_runtime", "velmoric_host", "velmoric_sheet", "velmoric_rows", "velmoric_pages",
+                     "velmoric_process", "PkgConfig::PANGOCAIRO"},
     "velmoric_console": {"velmoric_runtime", "velmoric_host", "velmoric_process"},
-    "velmoric_com": CORE | {"velmoric_workbook"},
+    "velmoric_com": CORE | {"velmoric_sheet"},
     "velmoric_cli": CORE | PLATFORM | {"velmoric_core", "CLI11::CLI11"},
     "velmoric_api": {"velmoric_cli"} | CORE | PLATFORM,
 }

@@ -26,6 +26,10 @@ class LinkRules(unittest.TestCase):
             (("velmoric_db", "velmoric_core"), "velmoric_db links velmoric_core"),
             (("velmoric_odbc", "velmoric_sqlite"), "velmoric_odbc links velmoric_sqlite"),
             (("velmoric_odbc", "SQLite::SQLite3"), "velmoric_odbc links SQLite::SQLite3"),
+            # The workbook room: no part reaches a later one, and the model reaches no file.
+            (("velmoric_sheet", "velmoric_rows"), "velmoric_sheet links velmoric_rows"),
+            (("velmoric_sheet", "velmoric_process"), "velmoric_sheet links velmoric_process"),
+            (("velmoric_pages", "velmoric_xlsx"), "velmoric_pages links velmoric_xlsx"),
         ]
         for link, message in cases:
             with self.subTest(link=link):

@@ -4,7 +4,7 @@
 #include "report/MainClass.h"
 #include "report/ReportTestData.h"
 #include "runtime/Error.h"
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace velmoric {
 namespace {

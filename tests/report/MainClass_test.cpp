@@ -9,7 +9,7 @@
 #include "report/ReportFixture.h"
 #include "report/ReportTestData.h"
 #include "runtime/Error.h"
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace velmoric {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fakes/FakeHost.h"
 #include "report/MainClass.h"
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace velmoric::testdata {
 

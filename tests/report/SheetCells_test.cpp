@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace velmoric::report {
 namespace {

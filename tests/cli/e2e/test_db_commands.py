@@ -177,7 +177,14 @@ class DbCommands(unittest.TestCase):
         self.assertEqual(len(lines), len(rows) + 1)
         widths = [max(len(row[c]) for row in rows) for c in range(3)]
         self.assertEqual(lines[1], "  ".join("-" * w for w in widths))
-        self.assertEqual(lines[-1].split(), rows[-1], "the last row is written too")
+        self.assertEqual(lines[-1].replace(",", ".").split(), rows[-1], "the last row is written too")
+
+    def test_sql_csv_writes_numbers_as_the_hours_export_does(self):
+        sql = "SELECT 6.5 AS a, 7.499999999999999 AS b, 3 AS c, 'x,y' AS d, NULL AS e, 9007199254740993 AS f"
+        for locale in ("nb-NO", "de-DE", "en-US"):
+            code, out, err = e2e.run("sql", "--db", ws.db, "--csv", "--locale", locale, sql)
+            self.assertEqual(code, 0, err)
+            self.assertEqual(out, 'a,b,c,d,e,f\r\n6.5,7.5,3,"x,y",,9007199254740993\r\n', locale)
 
 
 if __name__ == "__main__":

@@ -57,6 +57,15 @@ class ManualAndCompletion(unittest.TestCase):
                 with self.subTest(command=command, option=option):
                     self.assertRegex(manual, r"(?<![\w-])%s(?![\w-])" % re.escape(option))
 
+    def test_the_manual_and_the_help_read_as_a_user_reads_them(self):
+        manual = manual_text()
+        self.assertLess(manual.index(".SH EXAMPLES"), manual.index(".SH SEE ALSO"), "man-pages(7) order")
+        for command in ("report", "hours"):
+            text = help_of(command)
+            self.assertRegex(text, r"--group customer\|order\|none\s")
+            self.assertNotIn("->", text, "no converter's text in the help")
+            self.assertIn("13 type 5 and 14 without order (true only for -1)", " ".join(text.split()))
+
     def test_completion_offers_every_command_and_option(self):
         self.assertEqual(complete(""), commands() + ["--help", "--version"])
         for command in commands():

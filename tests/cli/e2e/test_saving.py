@@ -210,6 +210,25 @@ class ProtectedTargets(unittest.TestCase):
                 code, _, err = e2e.run("report", "--db", ws.db, *MONTH, "-o", output, "--quiet")
                 self.assertEqual(code, 0, "root replaces it, as cp does: " + err)
 
+    def test_the_default_report_xlsx_is_never_replaced_without_a_word(self):
+        folder = tempfile.mkdtemp(prefix="velmoric-default-")
+        self.addCleanup(shutil.rmtree, folder, True)
+        default = os.path.join(folder, "report.xlsx")
+        # Each run in turn, with what it must give: the first writes ./report.xlsx, the same line again is
+        # refused, --force or an -o that names the file replaces it.
+        for extra, code_wanted, replaced in (((), 0, True), ((), 2, False), (("--force",), 0, True),
+                                             (("-o", "report.xlsx"), 0, True)):
+            with self.subTest(extra=extra):
+                before = e2e.digest(default) if os.path.exists(default) else None
+                if before:
+                    os.utime(default, (0, 0))
+                code, _, err = e2e.run("report", "--db", ws.db, *MONTH, "--quiet", *extra, cwd=folder)
+                self.assertEqual(code, code_wanted, err)
+                self.assertEqual(os.stat(default).st_mtime != 0, replaced, err)
+                if not replaced:
+                    self.assertIn("./report.xlsx exists already (no -o was given): give -o NAME, or --force", err)
+                    self.assertEqual(e2e.digest(default), before)
+
     def test_targets_the_run_could_not_save_to_are_found_before_any_work(self):
         with UnprivilegedFolder() as folder:
             sticky = os.path.join(folder, "sticky")

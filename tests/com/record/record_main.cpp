@@ -13,8 +13,8 @@
 #include "cli/UserContext.h"
 #include "record/RecordingHost.h"
 #include "report/MainClass.h"
+#include "sheet/MemoryWorkbook.h"
 #include "transcript/Transcript.h"
-#include "workbook/MemoryWorkbook.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
+#include "sheet/MemoryWorkbook.h"
 #include "sheet/SheetCalls.h"
 #include "transcript/Transcript.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/XlsxFile.h"
+#include "xlsx/XlsxFile.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 #include <ostream>
 
 #include "testhost/Dispatch.h"
-#include "workbook/MemoryWorkbook.h"
+
+// After Dispatch.h, which takes back the macros of windows.h that the model's names would meet.
+#include "sheet/MemoryWorkbook.h"
 
 // A spreadsheet application for the automation server, over the in-memory workbook: the objects the report
 // reaches by name (application, Workbooks, Worksheets, ActiveWindow, ActiveSheet, worksheet, range, Font,

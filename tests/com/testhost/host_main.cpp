@@ -27,7 +27,9 @@
 #include "testhost/ExcelDispatch.h"
 #include "testhost/HostReplay.h"
 #include "transcript/Transcript.h"
-#include "workbook/MemoryWorkbook.h"
+
+// After Dispatch.h, which takes back the macros of windows.h that the model's names would meet.
+#include "sheet/MemoryWorkbook.h"
 
 namespace {
 

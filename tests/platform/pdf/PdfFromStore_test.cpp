@@ -8,7 +8,7 @@
 
 #include "pdf/PdfFile.h"
 #include "runtime/Regional.h"
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 namespace velmoric::pdf {
 namespace {

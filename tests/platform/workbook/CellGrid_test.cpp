@@ -1,4 +1,4 @@
-#include "workbook/CellGrid.h"
+#include "sheet/CellGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workbook/CellStyles.h"
+#include "sheet/CellStyles.h"
 
 #include <gtest/gtest.h>
 

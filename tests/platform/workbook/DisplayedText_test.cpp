@@ -1,4 +1,4 @@
-#include "workbook/DisplayedText.h"
+#include "sheet/DisplayedText.h"
 
 #include <gtest/gtest.h>
 

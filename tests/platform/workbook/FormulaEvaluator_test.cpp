@@ -1,4 +1,4 @@
-#include "workbook/FormulaEvaluator.h"
+#include "sheet/FormulaEvaluator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workbook/MemoryWorkbook.h"
+#include "sheet/MemoryWorkbook.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "workbook/PackedRows.h"
+#include "xlsx/PackedRows.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "workbook/PageLayout.h"
+#include "pages/PageLayout.h"
 
 #include <gtest/gtest.h>
 

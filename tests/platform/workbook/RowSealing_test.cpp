@@ -10,10 +10,10 @@
 
 #include "fakes/TempFolder.h"
 #include "runtime/Error.h"
-#include "workbook/MemoryWorkbook.h"
-#include "workbook/XlsxFile.h"
-#include "workbook/XlsxStream.h"
-#include "workbook/ZipLevel.h"
+#include "sheet/MemoryWorkbook.h"
+#include "xlsx/XlsxFile.h"
+#include "xlsx/XlsxStream.h"
+#include "xlsx/ZipLevel.h"
 
 namespace velmoric::workbook {
 namespace {

@@ -1,4 +1,4 @@
-#include "workbook/TypedText.h"
+#include "sheet/TypedText.h"
 
 #include <gtest/gtest.h>
 

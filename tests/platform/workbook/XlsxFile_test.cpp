@@ -1,4 +1,4 @@
-#include "workbook/XlsxFile.h"
+#include "xlsx/XlsxFile.h"
 
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -15,7 +15,7 @@
 
 #include "fakes/TempFolder.h"
 #include "runtime/Error.h"
-#include "workbook/ZipLevel.h"
+#include "xlsx/ZipLevel.h"
 
 namespace velmoric::workbook {
 namespace {
