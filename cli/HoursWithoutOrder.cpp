@@ -9,7 +9,7 @@
 #include "runtime/Conversions.h"
 #include "runtime/Error.h"
 #include "runtime/Regional.h"
-#include "workbook/DisplayedText.h"
+#include "sheet/DisplayedText.h"
 
 namespace velmoric::cli {
 namespace {
