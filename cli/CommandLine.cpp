@@ -106,9 +106,11 @@ Subcommand AddProjectReportCommand(CLI::App& app, CommonOptions& common) {
   command->add_option("--to", request->to, "Last project number")->required();
   auto csv = std::make_shared<bool>(false);
   command
-      ->add_option("--format", request->format,
-                   "table (aligned, numbers as --locale writes them), csv (\",\" between fields, \".\" as "
-                   "decimal mark) or csv-excel (\";\" between fields, decimal comma, byte-order mark)")
+      ->add_option(
+          "--format", request->format,
+          "table (aligned, numbers as --locale writes them), csv (\",\" between fields, \".\" as "
+          "decimal mark, for programs) or csv-excel (\";\" between fields, decimal comma, byte-order "
+          "mark, a text that starts with = + - @ gets an apostrophe: the one to open in a spreadsheet)")
       ->check(CLI::IsMember({"table", "csv", "csv-excel"}))
       ->capture_default_str();
   command->add_flag("--csv", *csv, "The same as --format csv");

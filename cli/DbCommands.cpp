@@ -36,15 +36,16 @@ void PrintTable(const Console& console, const std::string& tableText, const std:
   if (format == "csv") {
     console.out << FormatCsv(table);
   } else if (format == "csv-excel") {
-    console.out << "\xEF\xBB\xBF" << FormatCsv(table, ';');
+    console.out << "\xEF\xBB\xBF" << FormatCsv(table, ';', CsvReader::Spreadsheet);
   } else {
     console.out << FormatAligned(table, true);
   }
 }
 
 // A cell as the pass-through's text table has it: the value's text, with each of the table's separators
-// in it a space.
+// in it a space; it ends at a NUL, as the workbook's cells do.
 std::string CellText(std::string text) {
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
   const host::TextTable table;
   for (const int32_t code : {table.ColumnSeparator(), table.RowSeparator()})
     std::replace(text.begin(), text.end(), static_cast<char>(code), ' ');

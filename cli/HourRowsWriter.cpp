@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <variant>
 
 #include "cli/TableOutput.h"
 #include "resultset/ResultSet.h"
+#include "runtime/CNumbers.h"
+#include "runtime/Conversions.h"
+#include "runtime/Error.h"
+#include "runtime/Regional.h"
 #include "runtime/Utf16.h"
 
 namespace velmoric::cli {
@@ -30,20 +34,30 @@ enum Column : size_t {
 std::optional<double> NumberOf(const resultset::SqlValue& value) {
   if (const auto* whole = std::get_if<int64_t>(&value)) return static_cast<double>(*whole);
   if (const auto* real = std::get_if<double>(&value)) return *real;
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    char* end = nullptr;
-    const double number = std::strtod(text->c_str(), &end);
-    if (!text->empty() && end == text->c_str() + text->size()) return number;
-  }
+  if (const auto* text = std::get_if<std::string>(&value)) return runtime::ParseCNumber(*text);
   return std::nullopt;
 }
 
-// At most 10 decimals, without trailing zeros or an exponent: sums of hours carry the binary fractions of
-// their additions (7.499999999999999), which no reader wants to see.
-std::string NumberText(double number, char decimalMark) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.10f", number);
-  std::string text = buffer;
+// The hours as the report holds them: the value's text in the result (15 significant digits) read by the
+// currency conversion, four decimals rounded half to even. A value that is no number raises the report's
+// Type mismatch (an infinity is one), a number beyond the currency's range its Overflow. NULL is 0, as
+// the report counts an empty sum.
+runtime::Currency ReportHours(const resultset::SqlValue& value) {
+  if (std::holds_alternative<std::monostate>(value)) return {};
+  static const runtime::RegionalSettings kPlain = [] {
+    runtime::RegionalSettings settings = runtime::Norwegian();
+    settings.decimalSeparator = ".";
+    settings.groupSeparator = "";
+    return settings;
+  }();
+  const runtime::RegionalScope plain(kPlain);
+  return runtime::CCur(runtime::Variant(resultset::ValueText(value)));
+}
+
+// At most 10 decimals, without trailing zeros or an exponent: sums carry the binary fractions of their
+// additions (7.499999999999999), which no reader wants to see. Never the process's decimal point.
+std::string PlainDecimal(double number, char decimalMark) {
+  std::string text = runtime::FormatCFixed(number, 10);
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
   if (text == "-0") text = "0";
@@ -51,13 +65,35 @@ std::string NumberText(double number, char decimalMark) {
   return text;
 }
 
-std::string Utf8(const std::string& text) {
+bool IsNumber(const resultset::SqlValue& value) {
+  if (std::holds_alternative<int64_t>(value)) return true;
+  const auto* real = std::get_if<double>(&value);
+  return real && std::isfinite(*real);
+}
+
+std::string NumberText(const resultset::SqlValue& value, char decimalMark) {
+  if (const auto* whole = std::get_if<int64_t>(&value)) return std::to_string(*whole);
+  return PlainDecimal(std::get<double>(value), decimalMark);
+}
+
+// A text as every output has it: UTF-8 (bad bytes as U+FFFD), ending at a NUL as the workbook's cells do.
+std::string Text(const resultset::SqlValue& value) {
+  std::string text = resultset::ValueText(value);
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
   return runtime::ToUtf8(runtime::ToUtf16(text));
+}
+
+// A cell's text in CSV: DataCellText with the format's decimal mark, and for a spreadsheet a text kept from
+// being run as a formula.
+std::string CellText(const resultset::SqlValue& value, DataFormat format) {
+  const bool excel = format == DataFormat::CsvExcel;
+  const std::string text = DataCellText(value, excel ? ',' : '.');
+  return excel && !IsNumber(value) ? SpreadsheetText(text) : text;
 }
 
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
-  for (const char c : Utf8(text)) {
+  for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       json += '\\';
@@ -76,9 +112,8 @@ std::string JsonString(const std::string& text) {
 // A number stays a JSON number; a text stays a string, so that "0101" keeps its zero.
 std::string JsonValue(const resultset::SqlValue& value) {
   if (std::holds_alternative<std::monostate>(value)) return "null";
-  if (std::holds_alternative<int64_t>(value) || std::holds_alternative<double>(value))
-    return NumberText(*NumberOf(value), '.');
-  return JsonString(resultset::ValueText(value));
+  if (IsNumber(value)) return NumberText(value, '.');
+  return JsonString(Text(value));
 }
 
 std::string DateText(int16_t year, int16_t month, const resultset::SqlValue& day) {
@@ -88,13 +123,18 @@ std::string DateText(int16_t year, int16_t month, const resultset::SqlValue& day
   return buffer;
 }
 
+// Who and when a row is, for a message about it.
+std::string RowName(const std::vector<resultset::SqlValue>& row, int16_t year, int16_t month) {
+  return "employee " + Text(row[kEmployeeNumber]) + ", " + DateText(year, month, row[kDayOfMonth]) +
+         ", activity " + Text(row[kActivityNumber]);
+}
+
 }  // namespace
 
 std::string DataCellText(const resultset::SqlValue& value, char decimalMark) {
   if (std::holds_alternative<std::monostate>(value)) return "";
-  if (const auto* whole = std::get_if<int64_t>(&value)) return std::to_string(*whole);
-  if (const auto* real = std::get_if<double>(&value)) return NumberText(*real, decimalMark);
-  return Utf8(resultset::ValueText(value));
+  if (IsNumber(value)) return NumberText(value, decimalMark);
+  return Text(value);
 }
 
 std::optional<DataFormat> DataFormatByName(const std::string& name) {
@@ -132,15 +172,22 @@ bool HourRowsWriter::Row(std::vector<resultset::SqlValue> row) {
   Begin();
   row.resize(kColumns);
   const bool billable = NumberOf(row[kBillable]).value_or(0) != 0;
-  const double hours = NumberOf(row[kHours]).value_or(0);
+  runtime::Currency hours;
+  try {
+    hours = ReportHours(row[kHours]);
+  } catch (const runtime::Error& error) {
+    refusal_ = error.Description() + ": the hours of " + RowName(row, year_, month_) + " (" +
+               Text(row[kHours]) + ") are not a figure the report can hold";
+    return false;
+  }
   if (format_ == DataFormat::Csv || format_ == DataFormat::CsvExcel) {
     const bool excel = format_ == DataFormat::CsvExcel;
-    const char mark = excel ? ',' : '.';
-    out_ << CsvLine({DataCellText(row[kEmployeeNumber], mark), DataCellText(row[kEmployeeName], mark),
-                     DateText(year_, month_, row[kDayOfMonth]), DataCellText(row[kActivityNumber], mark),
-                     DataCellText(row[kActivityName], mark), DataCellText(row[kGroupNumber], mark),
-                     DataCellText(row[kGroupName], mark), billable ? "1" : "0", NumberText(hours, mark)},
-                    excel ? ';' : ',');
+    out_ << CsvLine(
+        {CellText(row[kEmployeeNumber], format_), CellText(row[kEmployeeName], format_),
+         DateText(year_, month_, row[kDayOfMonth]), CellText(row[kActivityNumber], format_),
+         CellText(row[kActivityName], format_), CellText(row[kGroupNumber], format_),
+         CellText(row[kGroupName], format_), billable ? "1" : "0", hours.ToText(excel ? "," : ".")},
+        excel ? ';' : ',');
   } else {
     const std::vector<std::string> names = HourRowsFieldNames(grouping_);
     const std::vector<std::string> values = {JsonValue(row[kEmployeeNumber]),
@@ -151,7 +198,7 @@ bool HourRowsWriter::Row(std::vector<resultset::SqlValue> row) {
                                              JsonValue(row[kGroupNumber]),
                                              JsonValue(row[kGroupName]),
                                              billable ? "true" : "false",
-                                             NumberText(hours, '.')};
+                                             hours.ToText(".")};
     std::string object = "{";
     for (size_t i = 0; i < names.size(); ++i)
       object += (i > 0 ? ", " : "") + JsonString(names[i]) + ": " + values[i];

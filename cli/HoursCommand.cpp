@@ -41,6 +41,10 @@ bool Stream(resultset::ResultSetStore& store, const report::HourRowsQuery& query
     console.err << "velmoric: the hours query failed: " << store.m_error() << '\n';
     return false;
   }
+  if (!writer.Refusal().empty()) {
+    console.err << "velmoric: the hours cannot be exported: " << writer.Refusal() << '\n';
+    return false;
+  }
   writer.Finish();
   rows = writer.Rows();
   return true;
@@ -52,6 +56,10 @@ std::string HoursFormatOf(const HoursRequest& request) {
   const std::string extension = request.output == kStandardOutput
                                     ? ""
                                     : sqlfront::LowerAscii(fs::path(request.output).extension().string());
+  // A name that promises the report's own files would get CSV in it: refused, whatever --format says.
+  if (extension == ".xlsx" || extension == ".pdf")
+    throw UsageError("-o: " + request.output + ": hours writes csv, csv-excel, json and jsonl, not " +
+                     extension + " (velmoric report writes the workbook and the PDF)");
   const std::string named = extension == ".json" ? "json" : extension == ".jsonl" ? "jsonl" : "csv";
   if (request.format.empty()) return named;
   const bool csv = request.format == "csv" || request.format == "csv-excel";

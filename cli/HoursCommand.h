@@ -23,12 +23,14 @@ struct HoursRequest {
 };
 
 // The format the request asks for: --format, else the -o name's extension (.json, .jsonl), else csv. Raises
-// UsageError when --format contradicts the extension (.csv, .json or .jsonl).
+// UsageError when --format contradicts the extension (.csv, .json or .jsonl), and for a name ending in .xlsx
+// or .pdf, the report's files, with or without --format.
 std::string HoursFormatOf(const HoursRequest& request);
 
 // Writes the rows as they are read, to standard output or into the -o file, which is written under a
 // temporary name and renamed into place once complete (a failed run leaves the file as it was). kFailed with
-// the database's reason when the statement fails.
+// the database's reason when the statement fails, and with the report's when a row's hours are no figure the
+// report can hold (standard output then has the rows before it).
 int RunHours(const HoursRequest& request, const Console& console);
 
 }  // namespace velmoric::cli

@@ -172,17 +172,21 @@ Subcommand AddHoursCommand(CLI::App& app, CommonOptions& common) {
   command
       ->add_option(
           "--format", r.format,
-          "csv (\",\" and \".\"), csv-excel (\";\", decimal comma, byte-order mark), json (one "
-          "array) or jsonl (one object per line); default: from the -o name (.json, .jsonl), else csv")
+          "csv (\",\" and \".\", texts as they are, for programs), csv-excel (\";\", decimal comma, "
+          "byte-order mark, a text that starts with = + - @ gets an apostrophe: the one to open in a "
+          "spreadsheet), json (one array) or jsonl (one object per line); default: from the -o name (.json, "
+          ".jsonl), else csv")
       ->check(CLI::IsMember({"csv", "csv-excel", "json", "jsonl"}));
   command->add_flag("--force", r.force, "Replace the -o file even when it is write-protected");
   AddQuietOption(*command, common, "No message on success");
   command->footer(
       "Columns: employee_number, employee_name, date (YYYY-MM-DD), activity_number, activity_name, "
       "customer_number and customer_name (order_number and order_name with --group order; empty for "
-      "non-billable hours and with --group none), billable (1 or 0; true or false in JSON), hours.\n"
-      "Exit codes: 0 the rows were written, 1 the query failed (an -o file is left as it was), 2 usage "
-      "error (nothing written).");
+      "non-billable hours and with --group none), billable (1 or 0; true or false in JSON), hours (as the "
+      "report holds them: at most 4 decimals, no exponent).\n"
+      "Exit codes: 0 the rows were written, 1 the query failed, or a row's hours are no figure the report "
+      "can hold (Type mismatch, Overflow) (an -o file is left as it was), 2 usage error (nothing written; "
+      "also for an -o name ending in .xlsx or .pdf).");
   return {command, [args, command, settings, &common](const Console& console) {
             RefuseSettingsBesideParams(*command, *settings);
             HoursRequest request = args->request;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "runtime/Conversions.h"
@@ -138,12 +139,18 @@ std::string FormatAligned(const host::TextTable& table, bool hasHeader) {
   return text;
 }
 
+std::string SpreadsheetText(const std::string& text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+    return "'" + text;
+  return text;
+}
+
 std::string CsvLine(const std::vector<std::string>& cells, char separator) {
   const std::string special = std::string(1, separator) + "\"\r\n";
   std::string text;
   for (size_t column = 0; column < cells.size(); ++column) {
     if (column > 0) text += separator;
-    const std::string& cell = cells[column];
+    const std::string cell = cells[column].substr(0, cells[column].find('\0'));
     if (cell.find_first_of(special) == std::string::npos) {
       text += cell;
       continue;
@@ -155,13 +162,17 @@ std::string CsvLine(const std::vector<std::string>& cells, char separator) {
   return text + "\r\n";
 }
 
-std::string FormatCsv(const host::TextTable& table, char separator) {
+std::string FormatCsv(const host::TextTable& table, char separator, CsvReader reader) {
   const Rows rows = CellsOf(table);
   const size_t columns = ColumnCount(rows);
   std::string text;
   for (size_t row = 0; row < rows.size(); ++row) {
     std::vector<std::string> cells(columns);
-    for (size_t column = 0; column < columns; ++column) cells[column] = Cell(rows, row, column);
+    for (size_t column = 0; column < columns; ++column) {
+      cells[column] = Cell(rows, row, column);
+      if (reader == CsvReader::Spreadsheet && !LooksNumeric(cells[column]))
+        cells[column] = SpreadsheetText(cells[column]);
+    }
     text += CsvLine(cells, separator);
   }
   return text;

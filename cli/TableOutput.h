@@ -15,12 +15,24 @@ namespace velmoric::cli {
 // follows row 1. Every line ends in "\n"; an empty table gives "".
 std::string FormatAligned(const host::TextTable& table, bool hasHeader);
 
-// One line per row, cells separated by "," (or separator); a cell holding the separator, a quote or a line
-// break is quoted with its quotes doubled. Lines end in "\r\n" as CSV has them.
-std::string FormatCsv(const host::TextTable& table, char separator = ',');
+// Who reads a CSV text: a program takes every cell as it stands (RFC 4180); a spreadsheet would run a cell
+// that looks like a formula, so there each text cell goes through SpreadsheetText.
+enum class CsvReader { Program, Spreadsheet };
 
-// One row of FormatCsv's text; with another separator (";") a cell holding that one is quoted instead.
+// One line per row, cells separated by "," (or separator); a cell holding the separator, a quote or a line
+// break is quoted with its quotes doubled. Lines end in "\r\n" as CSV has them. For a spreadsheet, a cell
+// that reads as a number under the regional settings in force stays as it is; the others are texts.
+std::string FormatCsv(const host::TextTable& table, char separator = ',',
+                      CsvReader reader = CsvReader::Program);
+
+// One row of FormatCsv's text; with another separator (";") a cell holding that one is quoted instead. A
+// cell ends at a NUL, as the workbook's cells do.
 std::string CsvLine(const std::vector<std::string>& cells, char separator = ',');
+
+// A text cell as a spreadsheet opens it: one that begins with "=", "+", "-", "@", a tab or a carriage
+// return gets an apostrophe in front, so that it shows as the text it is and never runs as a formula (the
+// usual defence against CSV injection). Never for a number: "-7,5" must stay a number.
+std::string SpreadsheetText(const std::string& text);
 
 // FormatAligned's text for rows that come one at a time, in memory that does not grow with them: each row
 // goes to a temporary file as it comes (removed from its folder at once, so nothing is left behind however

@@ -11,8 +11,9 @@ VELMORIC_PACKAGES=(
 
 # What the tests need on top: GoogleTest, the end-to-end tests' openpyxl, the server databases (a PostgreSQL
 # server of the tests' own, its ODBC driver, FreeTDS for SQL Server), the fuzzers (clang), the benchmark's
-# analyst script (pandas, XlsxWriter), lintian (the Debian package's check), and the automation server's
-# cross build and Wine. 32-bit Wine runs
+# analyst script (pandas, XlsxWriter), lintian (the Debian package's check), the locale definitions that the
+# tests of a host program's locale build with localedef (locales), and the automation server's cross build
+# and Wine. 32-bit Wine runs
 # through qemu-user on kernels without 32-bit support: see install_qemu_user below.
 VELMORIC_TEST_PACKAGES=(
   libgtest-dev libgmock-dev
@@ -23,6 +24,7 @@ VELMORIC_TEST_PACKAGES=(
   wine wine64 wine64-tools wine32:i386 libsqliteodbc:i386
   lintian
   poppler-utils libreoffice-calc-nogui
+  locales
 )
 
 # apt-get as root (through sudo when we are not) and without questions, waiting up to 5 minutes for another

@@ -20,7 +20,8 @@
 //
 // Process-wide state: a run changes none. It installs no signal handlers, sets no process flags, no
 // environment variable, no C or C++ locale; the regional format of the request holds for the calling thread
-// during the call only. It reads the environment for the temporary folder of MakeReport (TMPDIR, else /tmp)
+// during the call only. Nor does the host's locale reach the report: the workbook is the same whatever
+// setlocale the host called (a decimal comma never enters the file's numbers). It reads the environment for the temporary folder of MakeReport (TMPDIR, else /tmp)
 // and, through the ODBC driver manager, the ODBC configuration (ODBCINI, ODBCSYSINI).
 namespace velmoric {
 

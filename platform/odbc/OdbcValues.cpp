@@ -1,10 +1,11 @@
 #include "odbc/OdbcValues.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
+
+#include "runtime/CNumbers.h"
 
 namespace velmoric::odbc {
 
@@ -55,12 +56,10 @@ resultset::SqlValue DecimalValue(std::string_view text) {
     const auto [at, failed] = std::from_chars(integral.data(), integral.data() + integral.size(), whole);
     if (failed == std::errc() && at == integral.data() + integral.size() && !integral.empty()) return whole;
   }
-  const std::string copy(trimmed);
-  char* parsed = nullptr;
-  errno = 0;
-  const double real = std::strtod(copy.c_str(), &parsed);
-  if (!copy.empty() && parsed == copy.c_str() + copy.size() && errno == 0 && std::isfinite(real)) return real;
-  return copy;
+  // The driver writes the decimal in the C form, whatever the process's locale.
+  const std::optional<double> real = runtime::ParseCNumber(trimmed);
+  if (real && std::isfinite(*real)) return *real;
+  return std::string(trimmed);
 }
 
 std::string DateText(const SQL_DATE_STRUCT& date) {

@@ -3,9 +3,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "runtime/CNumbers.h"
 #include "runtime/DateTime.h"
 
 namespace velmoric::workbook {
@@ -62,13 +62,9 @@ std::string WithDecimalMark(std::string text, const runtime::RegionalSettings& r
 
 // The spreadsheet's General: whole numbers as they are, others with up to 10 significant digits.
 std::string General(double value, const runtime::RegionalSettings& regional) {
-  char buffer[64];
-  if (value == std::floor(value) && std::abs(value) < 1e11) {
-    std::snprintf(buffer, sizeof buffer, "%.0f", value);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%.10G", value);
-  }
-  return WithDecimalMark(buffer, regional);
+  if (value == std::floor(value) && std::abs(value) < 1e11)
+    return WithDecimalMark(runtime::FormatCFixed(value, 0), regional);
+  return WithDecimalMark(runtime::FormatCGeneral(value, 10), regional);
 }
 
 std::string Grouped(const std::string& digits, const std::string& separator) {
@@ -93,11 +89,10 @@ std::string Digits(double magnitude, const std::string& placeholders,
   std::size_t least = 0;
   for (const char c : integer) least += c == '0' ? 1 : 0;
   // Halves round away from zero, on the number's 15 significant digits (1.005 shows as 1.01).
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.15g", magnitude * std::pow(10.0, decimals));
-  const double rounded = std::round(std::strtod(buffer, nullptr)) / std::pow(10.0, decimals);
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, rounded);
-  std::string text = buffer;
+  const std::string significant = runtime::FormatCGeneral(magnitude * std::pow(10.0, decimals), 15);
+  const double rounded =
+      std::round(runtime::ParseCNumber(significant).value_or(magnitude)) / std::pow(10.0, decimals);
+  std::string text = runtime::FormatCFixed(rounded, decimals);
   const auto dot = text.find('.');
   std::string whole = text.substr(0, dot);
   const std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);

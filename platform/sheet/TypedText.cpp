@@ -1,7 +1,8 @@
 #include "sheet/TypedText.h"
 
-#include <cstdlib>
 #include <string>
+
+#include "runtime/CNumbers.h"
 
 namespace velmoric::workbook {
 namespace {
@@ -77,8 +78,8 @@ std::optional<double> PlainNumber(std::string_view text, const runtime::Regional
   if (at != text.size() || SignificantDigits(whole, fraction) > kSignificantDigits) return std::nullopt;
   number += whole;
   if (!fraction.empty()) number += "." + fraction;
-  const double value = std::strtod(number.c_str(), nullptr);
-  return value == 0.0 ? 0.0 : value;  // no negative zero
+  const double value = runtime::ParseCNumber(number).value_or(0.0);  // a sign, digits and a point at most
+  return value == 0.0 ? 0.0 : value;                                 // no negative zero
 }
 
 }  // namespace velmoric::workbook

@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
+#include <optional>
+
+#include "runtime/CNumbers.h"
 
 namespace velmoric::sqlite {
 
@@ -55,30 +58,10 @@ int64_t ToInt(std::string_view text) {
 double ToFloat(std::string_view text) {
   const std::string_view number = TrimSpaces(text);
   if (number.empty()) return 0.0;
-  std::size_t at = 0;
-  if (number[0] == '+' || number[0] == '-') ++at;
-  const std::size_t whole = SkipDigits(number, at);
-  std::size_t end = whole;
-  bool digits = whole > at;
-  if (end < number.size() && number[end] == '.') {
-    const std::size_t fraction = SkipDigits(number, end + 1);
-    digits = digits || fraction > end + 1;
-    end = fraction;
-  }
-  if (digits && end < number.size() && (number[end] == 'e' || number[end] == 'E')) {
-    std::size_t exponent = end + 1;
-    if (exponent < number.size() && (number[exponent] == '+' || number[exponent] == '-')) ++exponent;
-    const std::size_t last = SkipDigits(number, exponent);
-    end = last > exponent ? last : std::string_view::npos;
-  }
-  double value = 0.0;
-  if (digits && end == number.size()) {
-    // from_chars takes neither a "+" nor a "." without digits before it in every library; strtod does.
-    const std::string copy(number);
-    char* stop = nullptr;
-    value = std::strtod(copy.c_str(), &stop);
-    if (stop == copy.c_str() + copy.size() && value == value && value - value == 0.0) return value;
-  }
+  // A sign, digits with one point and an exponent, as SQL Server reads a float; never the process's
+  // decimal point.
+  const std::optional<double> value = runtime::ParseCNumber(number);
+  if (value && std::isfinite(*value)) return *value;
   throw ConversionError("Error converting data type varchar to float.");
 }
 

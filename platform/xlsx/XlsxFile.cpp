@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "process/CLocaleScope.h"
 #include "process/TemporaryFile.h"
 #include "runtime/Error.h"
 #include "xlsx/SheetWriter.h"
@@ -27,6 +28,7 @@ namespace {
 void WriteWorkbook(const Workbook& book, const std::string& file, const PrintSetup* print) {
   if (book.Sheets().empty()) FailSave("The workbook has no sheet");
   const ZipLevelScope level(kPackageLevel);
+  const process::CLocaleScope numbers;  // the library writes its numbers with printf
   for (const auto& sheet : book.Sheets()) {
     auto* stream = dynamic_cast<XlsxStream*>(sheet->Sink());
     if (stream != nullptr && stream->Save(book, *sheet, print, file)) return;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "process/CLocaleScope.h"
 #include "runtime/Error.h"
 #include "xlsx/PackedEntry.h"
 #include "xlsx/PackedRows.h"
@@ -132,6 +133,7 @@ void XlsxStream::Run() {
 // Resolves the rows and keeps them, then writes them; a failure of either is kept for the sheet's thread.
 void XlsxStream::Process(RawRows& raw) {
   if (options_.delayPerBatch.count() > 0) std::this_thread::sleep_for(options_.delayPerBatch);
+  const process::CLocaleScope numbers;  // the library writes each finished row with printf
   SealedBatch batch;
   try {
     if (keepFailure_) return;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "runtime/CNumbers.h"
 #include "runtime/Error.h"
 #include "runtime/FormatG15.h"
 #include "runtime/Strings.h"
@@ -155,7 +156,7 @@ std::optional<Decimal> ParseDecimal(std::string_view text, const RegionalSetting
 double DecimalToDouble(const Decimal& d) {
   if (d.digits.empty()) return 0.0;
   const std::string text = (d.negative ? "-" : "") + d.digits + "e" + std::to_string(d.exponent);
-  return std::strtod(text.c_str(), nullptr);
+  return ParseCNumber(text).value_or(0.0);  // the text is always one
 }
 
 // Exact conversion with half-to-even rounding at the fourth decimal; nothing when out of range.
@@ -199,7 +200,8 @@ std::optional<Currency> DecimalToCurrency(const Decimal& d) {
   Raise(ErrorNumber::InvalidUseOfNull);
 }
 
-std::optional<double> ParseNumber(std::string_view text, const RegionalSettings& settings, OnOverflow onOverflow) {
+std::optional<double> ParseNumber(std::string_view text, const RegionalSettings& settings,
+                                  OnOverflow onOverflow) {
   auto decimal = ParseDecimal(text, settings, onOverflow);
   if (!decimal) return std::nullopt;
   const double value = DecimalToDouble(*decimal);
@@ -481,7 +483,7 @@ double Val(std::string_view text) {
     for (skip(); i < text.size() && IsDigit(text[i]); ++i, skip()) exponent += text[i];
     if (exponent.size() > 1 && IsDigit(exponent.back())) number += exponent;
   }
-  const double value = std::strtod(number.c_str(), nullptr);
+  const double value = ParseCNumber(number).value_or(0.0);  // a sign, digits, at most one point, an exponent
   if (!std::isfinite(value)) Raise(ErrorNumber::Overflow);
   return value;
 }

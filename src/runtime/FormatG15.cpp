@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "runtime/CNumbers.h"
 
 namespace velmoric::runtime {
 namespace {
@@ -69,7 +70,7 @@ char* Scientific(const ShortestDigits& s, char* out) {
 
 // A decimal of at most 15 significant digits survives the trip to a normal double and back, so when the
 // shortest digits of a value are that few, they are the digits that rounding it to 15 gives; printf is
-// needed only for the other values.
+// needed only for the other values, in its C locale form (never the process's decimal point).
 std::string FormatG15(double value) {
   char buffer[64];
   if (std::isnormal(value)) {
@@ -79,8 +80,7 @@ std::string FormatG15(double value) {
       return std::string(buffer, scientific ? Scientific(s, buffer) : Fixed(s, buffer));
     }
   }
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  return buffer;
+  return FormatCGeneral(value, kPrecision);
 }
 
 }  // namespace velmoric::runtime

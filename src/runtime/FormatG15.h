@@ -6,7 +6,7 @@
 // hundreds of thousands of numbers; most need none of printf's machinery.
 namespace velmoric::runtime {
 
-// Exactly what std::snprintf(buffer, size, "%.15G", value) writes.
+// Exactly what std::snprintf(buffer, size, "%.15G", value) writes in the C locale, whatever the process's.
 std::string FormatG15(double value);
 
 }  // namespace velmoric::runtime

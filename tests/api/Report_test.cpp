@@ -2,17 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <algorithm>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/ZipParts.h"
 #include "cli/DemoData.h"
+#include "fakes/HostLocale.h"
 #include "fakes/TempFolder.h"
 #include "runtime/Regional.h"
 #include "sqlite/SqliteDatabase.h"
@@ -239,6 +244,32 @@ TEST_F(ReportTest, RunsOnTwoThreadsAtOnceGiveWhatEachGivesAlone) {
   ASSERT_TRUE(first.Succeeded() && second.Succeeded()) << first.message << second.message;
   EXPECT_TRUE(TimelessParts(Text(first.workbook)) == alone);
   EXPECT_TRUE(TimelessParts(Text(second.workbook)) == americanAlone);
+}
+
+// A host program with a user interface sets the process's locale (setlocale(LC_ALL, "")), under Norwegian or
+// German settings a decimal comma. The workbook is still, part for part, the one made under the C locale
+// (numbers, column widths, margins, print scale: "<v>0.5</v>", never "0,5"), and the call leaves the host's
+// locale as it was, for the process and for the calling thread.
+TEST_F(ReportTest, AHostsLocaleReachesNoNumberOfTheWorkbook) {
+  ReportRequest together = request;
+  together.options.allTogether = true;
+  together.options.grouping = Grouping::Order;
+  const auto perEmployee = TimelessParts(Text(MakeReport(request).workbook));
+  const auto allTogether = TimelessParts(Text(MakeReport(together).workbook));
+  ASSERT_FALSE(perEmployee.empty());
+  EXPECT_TRUE(
+      std::regex_search(perEmployee.at("xl/worksheets/sheet1.xml"), std::regex("width=\"[0-9]+\\.[0-9]+\"")));
+  EXPECT_TRUE(
+      std::regex_search(perEmployee.at("xl/worksheets/sheet1.xml"), std::regex("<v>[0-9]+\\.[0-9]+</v>")));
+  fakes::UnderEachHostLocale([&](const std::string& name) {
+    const std::string path = folder.File("report.xlsx");
+    ASSERT_TRUE(WriteReport(request, path).Succeeded());
+    EXPECT_TRUE(TimelessParts(Contents(path)) == perEmployee);
+    EXPECT_TRUE(TimelessParts(Text(MakeReport(request).workbook)) == perEmployee);
+    EXPECT_TRUE(TimelessParts(Text(MakeReport(together).workbook)) == allTogether);
+    EXPECT_EQ(std::string(std::setlocale(LC_ALL, nullptr)), name);
+    EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+  });
 }
 
 }  // namespace

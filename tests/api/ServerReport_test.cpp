@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "api/ZipParts.h"
+#include "fakes/HostLocale.h"
 #include "velmoric/Report.h"
 
 // The library on a server database; run by e2e/test_server.py, which starts the server and loads the same
@@ -47,6 +48,20 @@ TEST_F(ServerReportTest, TheServersReportWithThePasswordGivenApartIsTheSqliteFil
   const ReportResult onFile = MakeReport(request);
   ASSERT_TRUE(onFile.Succeeded()) << onFile.message;
   EXPECT_TRUE(TimelessParts(onServer.workbook) == TimelessParts(onFile.workbook));
+}
+
+// The driver's values under a host's locale with a decimal comma: the server's workbook is still the SQLite
+// file's made under the C locale.
+TEST_F(ServerReportTest, AHostsLocaleReachesNoValueReadFromTheServer) {
+  request.database = Database::Sqlite(sqlite);
+  const ReportResult onFile = MakeReport(request);
+  ASSERT_TRUE(onFile.Succeeded()) << onFile.message;
+  request.database = Database::Odbc(connection, password);
+  fakes::UnderEachHostLocale([&] {
+    const ReportResult onServer = MakeReport(request);
+    ASSERT_TRUE(onServer.Succeeded()) << onServer.message;
+    EXPECT_TRUE(TimelessParts(onServer.workbook) == TimelessParts(onFile.workbook));
+  });
 }
 
 TEST_F(ServerReportTest, AWrongPasswordIsRefusedNamingTheServerAndNotThePassword) {

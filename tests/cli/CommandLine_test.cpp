@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <sstream>
 #include <utility>
 #include <vector>
 
+#include "api/ZipParts.h"
+#include "fakes/HostLocale.h"
 #include "fakes/TempFolder.h"
 
 namespace velmoric::cli {
@@ -184,6 +190,71 @@ TEST_F(CommandLineRun, DbCommandsPrintTheirAnswers) {
   const Outcome version = Velmoric({"--version"});
   EXPECT_EQ(version.code, kSuccess);
   EXPECT_EQ(version.out.rfind("velmoric ", 0), 0u) << version.out;
+}
+
+// What the commands write into files and on standard output, each under its name: a workbook as its parts
+// but the one holding the save time, a PDF without its creation date.
+std::map<std::string, std::string> Outputs(const std::string& db, const fakes::TempFolder& folder) {
+  const std::vector<std::string> month = {"--db", db, "--year", "2024", "--month", "1", "--quiet"};
+  const auto with = [&month](std::vector<std::string> args) {
+    args.insert(args.begin() + 1, month.begin(), month.end());
+    return args;
+  };
+  const std::vector<std::vector<std::string>> commands = {
+      with({"report", "-o", folder.File("report.xlsx"), "--sql-log", folder.File("sent.sql"),
+            "--sql-log-adapted", folder.File("adapted.sql")}),
+      with({"report", "-o", folder.File("together.xlsx"), "--all-together", "--group", "order"}),
+      with({"report", "-o", folder.File("report.pdf")}),
+      with({"hours", "-o", folder.File("hours.csv")}),
+      with({"hours", "-o", folder.File("hours-excel.csv"), "--format", "csv-excel"}),
+      with({"hours", "-o", folder.File("hours.json")}),
+      with({"hours", "-o", folder.File("hours.jsonl")}),
+      {"sql", "--db", db, "--csv",
+       "SELECT TOP 20 Amount / 3.0 AS third, Amount * 1e20 AS big FROM ty..TransMain"},
+      {"project-report", "--db", db, "--from", "1", "--to", "99999", "--format", "csv"},
+      {"project-report", "--db", db, "--from", "1", "--to", "99999", "--format", "csv-excel"},
+  };
+  std::map<std::string, std::string> outputs;
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const Outcome run = Velmoric(commands[i]);
+    EXPECT_EQ(run.code, kSuccess) << commands[i][0] << ": " << run.err;
+    outputs["standard output of command " + std::to_string(i + 1)] = run.out;
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() == ".xlsx") {
+      auto parts = api::testing::ZipParts(bytes);
+      parts.erase("docProps/core.xml");
+      for (const auto& [part, text] : parts) outputs[name + ":" + part] = text;
+    } else if (entry.path().extension() == ".pdf") {
+      outputs[name] = std::regex_replace(bytes, std::regex("/CreationDate \\(D:[^)]*\\)"), "");
+    } else {
+      outputs[name] = bytes;
+    }
+  }
+  return outputs;
+}
+
+// A program may set the process's locale before it runs the commands' code (a host with a user interface
+// calls setlocale(LC_ALL, "")): under a decimal comma every file and every output is still, byte for byte,
+// the one written under the C locale (the save time aside), the workbook written by its writer thread too.
+TEST_F(CommandLineRun, AHostsLocaleReachesNoFileAndNoOutput) {
+  fakes::TempFolder underC;
+  const auto expected = Outputs(db, underC);
+  ASSERT_GT(expected.size(), 10u);
+  EXPECT_NE(expected.at("report.xlsx:xl/worksheets/sheet1.xml").find("<v>0.5</v>"), std::string::npos);
+  fakes::UnderEachHostLocale([&] {
+    fakes::TempFolder underLocale;
+    const auto outputs = Outputs(db, underLocale);
+    for (const auto& [written, text] : expected) {
+      const auto found = outputs.find(written);
+      ASSERT_NE(found, outputs.end()) << written;
+      EXPECT_TRUE(found->second == text) << written << " differs";
+    }
+    EXPECT_EQ(outputs.size(), expected.size());
+  });
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
+#include <string>
 
 #include "cli/HoursCommand.h"
 
@@ -74,6 +76,142 @@ TEST(HourRowsWriter, EachFormatWritesTheRowsAsItsReadersExpect) {
   }
 }
 
+// The hours field of one row with the given hours, as the format writes it.
+std::string HoursField(DataFormat format, const SqlValue& hours) {
+  std::ostringstream out;
+  HourRowsWriter writer(out, format, 1, 2024, 3);
+  writer.Columns({}, {});
+  EXPECT_TRUE(writer.Row({int64_t{101}, std::string("Kari"), int64_t{4}, int64_t{12}, std::string("Møte"),
+                          SqlValue{}, SqlValue{}, int64_t{0}, hours}));
+  writer.Finish();
+  EXPECT_EQ(writer.Refusal(), "");
+  std::string text = out.str();
+  if (format == DataFormat::Json || format == DataFormat::JsonLines) {
+    const std::size_t key = text.rfind("\"hours\": ");
+    return text.substr(key + 9, text.find('}', key) - key - 9);
+  }
+  text.erase(text.size() - 2);  // CR LF
+  return text.substr(text.rfind(format == DataFormat::CsvExcel ? ';' : ',') + 1);
+}
+
+// The hours are the figures the report holds: its text of the value (15 significant digits) read as a
+// currency, four decimals rounded half to even, in plain decimal without trailing zeros.
+TEST(HourRowsWriter, HoursAreWrittenAsTheReportHoldsThem) {
+  const struct {
+    SqlValue hours;
+    std::string written;  // with "." as decimal mark
+  } cases[] = {
+      {2.5 + 2.4 + 2.6 - 0.000000000000001, "7.5"},
+      {99999999.99, "99999999.99"},
+      {1e-12, "0"},
+      {0.00005, "0"},
+      {0.00015, "0.0002"},
+      {0.00025, "0.0002"},
+      {1.23456789, "1.2346"},
+      {-2.5, "-2.5"},
+      {-0.0, "0"},
+      {9.2e14, "920000000000000"},
+      {922337203685477.0, "922337203685477"},
+      {int64_t{40}, "40"},
+      {int64_t{-922337203685477}, "-922337203685477"},
+      {std::string("7.25"), "7.25"},
+      {SqlValue{}, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::string excel = c.written;
+    if (const std::size_t point = excel.find('.'); point != std::string::npos) excel[point] = ',';
+    EXPECT_EQ(HoursField(DataFormat::Csv, c.hours), c.written);
+    EXPECT_EQ(HoursField(DataFormat::CsvExcel, c.hours), excel);
+    EXPECT_EQ(HoursField(DataFormat::Json, c.hours), c.written);
+    EXPECT_EQ(HoursField(DataFormat::JsonLines, c.hours), c.written);
+  }
+}
+
+// Hours the report cannot hold stop the rows with the report's own reason: not a number is its Type
+// mismatch, a number beyond the currency's range its Overflow (the report runs at 9.2e14 and fails at
+// 9.3e14). The rows before it are written, the rest are not.
+TEST(HourRowsWriter, HoursTheReportCannotHoldStopTheRowsWithItsReason) {
+  const struct {
+    SqlValue hours;
+    std::string reason;
+  } cases[] = {
+      {std::numeric_limits<double>::infinity(), "Type mismatch"},
+      {-std::numeric_limits<double>::infinity(), "Type mismatch"},
+      {std::numeric_limits<double>::quiet_NaN(), "Type mismatch"},
+      {std::string("abc"), "Type mismatch"},
+      {9.3e14, "Overflow"},
+      {-9.3e14, "Overflow"},
+      {1e20, "Overflow"},
+      {1e70, "Overflow"},
+      {int64_t{1000000000000000000}, "Overflow"},
+  };
+  for (const DataFormat format :
+       {DataFormat::Csv, DataFormat::CsvExcel, DataFormat::Json, DataFormat::JsonLines}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.reason + " " + std::to_string(static_cast<int>(format)));
+      std::ostringstream out;
+      HourRowsWriter writer(out, format, 1, 2024, 3);
+      writer.Columns({}, {});
+      const std::vector<SqlValue> good = {int64_t{101}, std::string("Kari"), int64_t{4},
+                                          int64_t{12},  std::string("Møte"), SqlValue{},
+                                          SqlValue{},   int64_t{0},          7.5};
+      std::vector<SqlValue> bad = good;
+      bad[2] = int64_t{5};
+      bad[8] = c.hours;
+      EXPECT_TRUE(writer.Row(good));
+      EXPECT_FALSE(writer.Row(bad));
+      EXPECT_EQ(writer.Rows(), 1u);
+      EXPECT_EQ(
+          writer.Refusal().rfind(c.reason + ": the hours of employee 101, 2024-03-05, activity 12 (", 0), 0u)
+          << writer.Refusal();
+      EXPECT_NE(out.str().find("2024-03-04"), std::string::npos);
+      EXPECT_EQ(out.str().find("2024-03-05"), std::string::npos);
+    }
+  }
+}
+
+// Numbers other than the hours are written in plain decimal with at most 10 decimals, never with an
+// exponent; texts end at a NUL in every format, as the workbook's cells do; csv-excel keeps texts from
+// running as formulas, csv keeps them as they are.
+TEST(HourRowsWriter, OtherNumbersInPlainDecimalTextsAsTheWorkbookHasThem) {
+  const std::vector<SqlValue> row = {1e20,
+                                     std::string("=HYPERLINK(\"http://evil.example\")"),
+                                     int64_t{4},
+                                     1.5e-7,
+                                     std::string("Adm\0xxx", 7),
+                                     -1234.5,
+                                     std::string("-Nord"),
+                                     int64_t{1},
+                                     7.5};
+  const struct {
+    DataFormat format;
+    std::string line;
+  } cases[] = {
+      {DataFormat::Csv,
+       "100000000000000000000,\"=HYPERLINK(\"\"http://evil.example\"\")\",2024-03-04,0.00000015,Adm,-1234.5,"
+       "-Nord,1,7.5\r\n"},
+      {DataFormat::CsvExcel,
+       "100000000000000000000;\"'=HYPERLINK(\"\"http://evil.example\"\")\";2024-03-04;0,00000015;Adm;-1234,5;"
+       "'-Nord;1;"
+       "7,5\r\n"},
+      {DataFormat::JsonLines,
+       "{\"employee_number\": 100000000000000000000, \"employee_name\": "
+       "\"=HYPERLINK(\\\"http://evil.example\\\")\", "
+       "\"date\": \"2024-03-04\", \"activity_number\": 0.00000015, \"activity_name\": \"Adm\", "
+       "\"customer_number\": -1234.5, \"customer_name\": \"-Nord\", \"billable\": true, \"hours\": 7.5}\n"},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    HourRowsWriter writer(out, c.format, 1, 2024, 3);
+    writer.Columns({}, {});
+    writer.Row(row);
+    const std::string text = out.str();
+    const bool header = c.format != DataFormat::JsonLines;
+    EXPECT_EQ(header ? text.substr(text.find('\n') + 1) : text, c.line) << static_cast<int>(c.format);
+  }
+}
+
 TEST(HourRowsWriter, WithoutRowsOnlyTheHeaderOrAnEmptyArray) {
   EXPECT_EQ(Write(DataFormat::Csv, 1, false),
             "employee_number,employee_name,date,activity_number,activity_name,customer_number,customer_name,"
@@ -100,8 +238,11 @@ TEST(HoursCommand, TheFormatComesFromTheOptionOrTheName) {
     request.format = c.format;
     EXPECT_EQ(HoursFormatOf(request), c.chosen) << c.output << " " << c.format;
   }
+  // A name of the report's files is refused, --format or not.
   for (const auto& [output, format] :
-       {std::pair{"timer.json", "csv"}, std::pair{"timer.csv", "json"}, std::pair{"timer.jsonl", "json"}}) {
+       {std::pair{"timer.json", "csv"}, std::pair{"timer.csv", "json"}, std::pair{"timer.jsonl", "json"},
+        std::pair{"timer.xlsx", ""}, std::pair{"timer.PDF", ""}, std::pair{"timer.xlsx", "csv"},
+        std::pair{"timer.pdf", "json"}}) {
     HoursRequest request;
     request.output = output;
     request.format = format;

@@ -83,12 +83,17 @@ compare() {
   step "$name: identical"
 }
 
-# run_host BITS OUT-DIR HOST-TRANSCRIPT CALLS [...]: the Windows test host; its output in OUT-DIR/host.out.
+# run_host BITS OUT-DIR [--setlocale NAME] HOST-TRANSCRIPT CALLS [...]: the Windows test host; its output in
+# OUT-DIR/host.out.
 run_host() {
   local bits=$1 out=$2
   shift 2
   local build=$win64 args=() path
   [ "$bits" = 32 ] && build=$win32
+  if [ "${1:-}" = --setlocale ]; then
+    args+=("$1" "$2")
+    shift 2
+  fi
   for path in "$@"; do args+=("$(velmoric_winpath "$(dirname "$path")")\\$(basename "$path")"); done
   wine_run "$bits" "$build/tests/com/testhost/velmoric_com_host.exe" "${args[@]}" >"$out/host.out" 2>"$out/host.err"
   local code=$?
@@ -111,6 +116,29 @@ run_case() {
   fi
   step "$name: the host ran in $((SECONDS - start)) s, $(wc -l <"$dir/host.txt") host calls, $(wc -l <"$dir/calls.txt") spreadsheet calls"
   compare "$name" "$dir" "$dir/calls.txt"
+}
+
+# run_in_locale NAME BITS LOCALE CASE: CASE's report again, in a host that first sets its process's C
+# locale to LOCALE ("" for the user's own, Norwegian here), as a program with a user interface does. The
+# server's numbers must not follow it: the spreadsheet calls are, byte for byte, those of CASE's host, which
+# ran under the C locale.
+run_in_locale() {
+  local name=$1 bits=$2 locale=$3 base="$work/$4"
+  local dir="$work/$name"
+  step "$name: ${bits}-bit, the host's process locale set to \"$locale\" first"
+  mkdir -p "$dir"
+  local start=$SECONDS
+  if ! run_host "$bits" "$dir" --setlocale "$locale" "$base/host.txt" "$dir/calls.txt"; then
+    step "$name: FAILED: the Windows host"
+    return 1
+  fi
+  step "$name: the host ran in $((SECONDS - start)) s: $(tr -d '\r' <"$dir/host.out" | head -n 1)"
+  if ! cmp -s "$base/calls.txt" "$dir/calls.txt"; then
+    step "$name: FAILED: the spreadsheet calls differ from those under the C locale"
+    diff "$base/calls.txt" "$dir/calls.txt" | head -n 10 >&2
+    return 1
+  fi
+  step "$name: the same spreadsheet calls as under the C locale"
 }
 
 # run_two_apartments BITS: two reports at once in one host process, each on its own thread in its own
@@ -178,21 +206,25 @@ main() {
   "$velmoric" demo-db "$work/demo.db" >/dev/null || { step "FAILED: demo-db"; exit 1; }
   if register 64 "$win64/platform/com/velmoric.dll"; then
     check per-employee-64 64 --year 2024 --month 3
+    tally run_in_locale users-locale-64 64 "" per-employee-64
+    tally run_in_locale german-locale-64 64 German_Germany.1252 per-employee-64
     check all-together-64 64 --year 2024 --month 3 --all-together
     tally run_two_apartments 64
     tally boundary 64
   else
-    failed=$((failed + 4))
+    failed=$((failed + 6))
   fi
   # The hosts are 32-bit programs first of all: the same checks through the 32-bit server.
   if [ -n "$win32" ]; then
     if register 32 "$win32/platform/com/velmoric.dll"; then
       check per-employee-32 32 --year 2024 --month 3
+      tally run_in_locale users-locale-32 32 "" per-employee-32
+      tally run_in_locale german-locale-32 32 German_Germany.1252 per-employee-32
       check all-together-32 32 --year 2024 --month 3 --all-together
       tally run_two_apartments 32
       tally boundary 32
     else
-      failed=$((failed + 4))
+      failed=$((failed + 6))
     fi
   fi
   step "done in $((SECONDS - start)) s"

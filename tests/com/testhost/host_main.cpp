@@ -4,7 +4,11 @@
 // OpenRs with the parameter string of the transcript. The user context and the database answer from the
 // transcript that the command line's run recorded on Linux; the spreadsheet calls go to CALLS.
 //
-//   velmoric_com_host HOST-TRANSCRIPT CALLS [HOST-TRANSCRIPT-2 CALLS-2]
+//   velmoric_com_host [--setlocale NAME] HOST-TRANSCRIPT CALLS [HOST-TRANSCRIPT-2 CALLS-2]
+//
+// With --setlocale the host first sets the C runtime's locale of the process, as a program with a user
+// interface does (setlocale(LC_ALL, "") for the user's own: NAME ""), before it creates the server. The
+// locale must write a decimal comma; the spreadsheet calls must still be those made under the C locale.
 //
 // With a second pair, two threads each enter their own single-threaded apartment, create Velmoric.MainClass
 // at the same moment and run their reports at the same time, each answering from its own transcript into its
@@ -18,7 +22,9 @@
 #include <oleauto.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -252,17 +258,42 @@ long long Overlap(const std::vector<ReportRun>& runs) {
   return earliestEnd > latestStart ? static_cast<long long>(earliestEnd - latestStart) : -1;
 }
 
+// Sets the process's C locale as a host program may; "" when it took and writes a decimal comma, else why
+// not.
+std::string SetProcessLocale(const char* name) {
+  const char* set = std::setlocale(LC_ALL, name);
+  if (set == nullptr) return std::string("setlocale(LC_ALL, \"") + name + "\") failed";
+  char half[16];
+  std::snprintf(half, sizeof half, "%.1f", 0.5);
+  if (std::strcmp(half, "0,5") != 0) return std::string("the locale ") + set + " writes 0.5 as " + half;
+  return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) {
-    std::fprintf(stderr, "usage: velmoric_com_host HOST-TRANSCRIPT CALLS [HOST-TRANSCRIPT-2 CALLS-2]\n");
+  int first = 1;
+  const char* locale = nullptr;
+  if (argc > 2 && std::strcmp(argv[1], "--setlocale") == 0) {
+    locale = argv[2];
+    first = 3;
+  }
+  const int files = argc - first;
+  if (files != 2 && files != 4) {
+    std::fprintf(
+        stderr,
+        "usage: velmoric_com_host [--setlocale NAME] HOST-TRANSCRIPT CALLS [HOST-TRANSCRIPT-2 CALLS-2]\n");
     return 2;
   }
-  std::vector<ReportRun> runs(static_cast<std::size_t>(argc / 2));
+  if (locale != nullptr) {
+    const std::string problem = SetProcessLocale(locale);
+    if (!problem.empty()) return Fail(problem);
+    std::printf("the process's locale: %s\n", std::setlocale(LC_ALL, nullptr));
+  }
+  std::vector<ReportRun> runs(static_cast<std::size_t>(files / 2));
   for (std::size_t i = 0; i < runs.size(); ++i) {
-    runs[i].transcriptPath = argv[2 * i + 1];
-    runs[i].callsPath = argv[2 * i + 2];
+    runs[i].transcriptPath = argv[first + 2 * i];
+    runs[i].callsPath = argv[first + 2 * i + 1];
   }
   if (runs.size() == 1) {
     RunInApartment(runs[0]);

@@ -1,6 +1,7 @@
 #include "transcript/Transcript.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,19 +29,20 @@ std::optional<int64_t> ParseInteger(const std::string& text) {
   return static_cast<int64_t>(value);
 }
 
+// Doubles in the C form whatever the locale: the Windows test host sets the process's locale on purpose.
 std::optional<double> ParseDouble(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(text.c_str(), &end);
-  if (*end != '\0') return std::nullopt;
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
-// Enough digits that the double reads back exactly.
+// Enough digits that the double reads back exactly: "%.17g" in the C locale.
 std::string DoubleText(double value) {
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.17g", value);
-  return buffer;
+  return std::string(
+      buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17).ptr);
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "fakes/HostLocale.h"
 #include "resultset/ResultSet.h"
 #include "runtime/Regional.h"
 
@@ -25,6 +28,15 @@ TEST(OdbcValues, DecimalsAreWholeNumbersWhereTheyCanBe) {
       {"abc", std::string("abc")},
   };
   for (const Case& c : cases) EXPECT_EQ(DecimalValue(c.text), c.expected) << c.text;
+}
+
+// The driver writes decimals in the C form; a host's locale with a decimal comma changes nothing.
+TEST(OdbcValues, DecimalsReadTheSameUnderAHostsLocale) {
+  fakes::UnderEachHostLocale([&] {
+    EXPECT_EQ(DecimalValue("7.5"), resultset::SqlValue(7.5));
+    EXPECT_EQ(DecimalValue("-0.25"), resultset::SqlValue(-0.25));
+    EXPECT_EQ(DecimalValue("7,5"), resultset::SqlValue(std::string("7,5")));
+  });
 }
 
 // A decimal the server computes is written as the SQLite host writes a real: regional separator, no noise.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDatabase.h"
+#include "fakes/HostLocale.h"
 
 namespace velmoric::sqlite {
 
@@ -54,13 +55,18 @@ TEST(TextComparandTest, TextsConvertByTheRulesOfTheOtherSidesType) {
       {std::string("a"), "2 OR 1=1", std::string("2 OR 1=1")},
       {std::monostate{}, "x", std::string("x")},
   };
-  for (const Case& c : cases) {
-    if (std::holds_alternative<std::monostate>(c.want)) {
-      EXPECT_THROW(ComparedText(c.other, c.text), ConversionError) << c.text;
-    } else {
-      EXPECT_EQ(ComparedText(c.other, c.text), c.want) << c.text;
+  const auto check = [&] {
+    for (const Case& c : cases) {
+      if (std::holds_alternative<std::monostate>(c.want)) {
+        EXPECT_THROW(ComparedText(c.other, c.text), ConversionError) << c.text;
+      } else {
+        EXPECT_EQ(ComparedText(c.other, c.text), c.want) << c.text;
+      }
     }
-  }
+  };
+  check();
+  // SQL Server's rules alone decide, never the locale a host program set for the process.
+  fakes::UnderEachHostLocale(check);
 }
 
 TEST(TextComparandTest, MessagesAreSqlServers) {

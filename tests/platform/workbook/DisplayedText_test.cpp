@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/HostLocale.h"
+
 namespace velmoric::workbook {
 namespace {
 
@@ -28,12 +30,18 @@ TEST(DisplayedTextTest, NumbersShowAsTheirFormatSays) {
       {1.0 / 3, "General", "0,3333333333", false},
       {45382, "dd.mm.yyyy", "31.03.2024", false},
   };
-  for (const Case& c : cases) {
-    const DisplayedNumber shown = FormatNumber(c.value, c.format, runtime::Norwegian());
-    EXPECT_EQ(shown.text, c.text) << c.value << " as " << c.format;
-    EXPECT_EQ(shown.red, c.red) << c.value << " as " << c.format;
-  }
-  EXPECT_EQ(FormatNumber(1234.5, kSum, *runtime::RegionalByName("en-US")).text, "1,234.50 ");
+  const auto check = [&] {
+    for (const Case& c : cases) {
+      const DisplayedNumber shown = FormatNumber(c.value, c.format, runtime::Norwegian());
+      EXPECT_EQ(shown.text, c.text) << c.value << " as " << c.format;
+      EXPECT_EQ(shown.red, c.red) << c.value << " as " << c.format;
+    }
+    EXPECT_EQ(FormatNumber(1234.5, kSum, *runtime::RegionalByName("en-US")).text, "1,234.50 ");
+    EXPECT_EQ(FormatNumber(1.0 / 3, "General", *runtime::RegionalByName("en-US")).text, "0.3333333333");
+  };
+  check();
+  // The regional settings alone decide, never the locale a host program set for the process.
+  fakes::UnderEachHostLocale(check);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/HostLocale.h"
+
 namespace velmoric::workbook {
 namespace {
 
@@ -58,11 +60,16 @@ TEST(TypedTextTest, PlainNumbersInTheRegionalFormOnly) {
   const auto nb = *runtime::RegionalByName("nb-NO");
   const auto us = *runtime::RegionalByName("en-US");
   const auto de = *runtime::RegionalByName("de-DE");
-  for (const Case& c : cases) {
-    EXPECT_EQ(PlainNumber(c.text, nb), c.nb) << "nb-NO " << c.text;
-    EXPECT_EQ(PlainNumber(c.text, us), c.us) << "en-US " << c.text;
-    EXPECT_EQ(PlainNumber(c.text, de), c.de) << "de-DE " << c.text;
-  }
+  const auto check = [&] {
+    for (const Case& c : cases) {
+      EXPECT_EQ(PlainNumber(c.text, nb), c.nb) << "nb-NO " << c.text;
+      EXPECT_EQ(PlainNumber(c.text, us), c.us) << "en-US " << c.text;
+      EXPECT_EQ(PlainNumber(c.text, de), c.de) << "de-DE " << c.text;
+    }
+  };
+  check();
+  // The regional form alone decides, never the locale a host program set for the process.
+  fakes::UnderEachHostLocale(check);
   EXPECT_EQ(PlainNumber("1\xC2\xA0"
                         "234,5",
                         nb),
