@@ -13,6 +13,7 @@
 #include "api/ReportParams.h"
 #include "cli/DatabaseCompanions.h"
 #include "cli/DatabaseFile.h"
+#include "cli/HoursWithoutOrder.h"
 #include "cli/TrailWorkbook.h"
 #include "cli/UserContext.h"
 #include "report/MainClass.h"
@@ -61,6 +62,10 @@ Run RunComponent(const ReportRequest& request) {
     run.result.outcome = Outcome::Refused;
     run.result.message = e.what();
     return run;
+  }
+  if (const auto withoutOrder = cli::CountHoursWithoutOrder(*database, params)) {
+    run.result.transactionsWithoutOrder = withoutOrder->transactions;
+    run.result.hoursWithoutOrder = withoutOrder->hours;
   }
   auto progress = std::make_shared<api::CallbackProgress>(request.progress);
   run.excel = std::make_shared<workbook::Application>();

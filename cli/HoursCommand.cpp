@@ -7,6 +7,7 @@
 
 #include "cli/DatabaseCompanions.h"
 #include "cli/HourRowsWriter.h"
+#include "cli/HoursWithoutOrder.h"
 #include "cli/OutputFile.h"
 #include "process/TemporaryFile.h"
 #include "report/HourRows.h"
@@ -78,6 +79,7 @@ int RunHours(const HoursRequest& request, const Console& console) {
   auto* store = dynamic_cast<resultset::ResultSetStore*>(database.get());
   if (!store) throw std::logic_error("the database object cannot pass rows on as it reads them");
   const report::HourRowsQuery query = report::HourRowsQueryOf(params);
+  const std::optional<HoursWithoutOrder> withoutOrder = CountHoursWithoutOrder(*database, params);
 
   uint64_t rows = 0;
   if (request.output == kStandardOutput) {
@@ -93,6 +95,8 @@ int RunHours(const HoursRequest& request, const Console& console) {
   }
   if (console.quiet) return kSuccess;
   if (rows == 0) console.err << "velmoric: warning: the selection finds no hours in the month\n";
+  if (withoutOrder)
+    console.err << "velmoric: warning: " << HoursWithoutOrderWarning(*withoutOrder, "these rows") << '\n';
   if (request.output != kStandardOutput)
     console.out << "Hours written to " << request.output << " (" << rows << " rows)\n";
   return kSuccess;

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "cli/DatabaseCompanions.h"
+#include "cli/HoursWithoutOrder.h"
 #include "cli/LoggingDatabase.h"
 #include "cli/OutputFile.h"
 #include "cli/OutputFormat.h"
@@ -269,6 +270,8 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
   process::WritesToClosedPipesFail();
   const auto database = OpenDatabaseFile(request.database, false, &console.err);
   RequireReportTables(*database, request.database.path, GroupingField(params));
+  // Before any log is attached: the count is the command line's, not the report's.
+  const std::optional<HoursWithoutOrder> withoutOrder = CountHoursWithoutOrder(*database, params);
 
   // What the database ran, after its dialect: from the report's first statement on.
   std::ofstream adaptedLog;
@@ -346,6 +349,8 @@ int RunReport(const ReportRequest& request, const Console& console, ReportStats*
     return kFailed;
   }
   if (!console.quiet) WarnOfAnEmptySelection(*watch, console);
+  if (!console.quiet && withoutOrder)
+    console.err << "velmoric: warning: " << HoursWithoutOrderWarning(*withoutOrder, "this report") << '\n';
   if (!console.quiet && !toStandardOutput) SayWhereItWent(console, request.output);
   return kSuccess;
 }

@@ -48,7 +48,7 @@ check_library() {
   local lib
   lib="$(find "$prefix" -name 'libvelmoric.so.*.*' -print -quit)"
   [ -n "$lib" ] || fail "cmake --install gives no libvelmoric.so"
-  readelf -d "$lib" | grep -q 'SONAME.*\[libvelmoric\.so\.0\]' || fail "$lib has not the SONAME libvelmoric.so.0"
+  readelf -d "$lib" | grep -q 'SONAME.*\[libvelmoric\.so\.1\]' || fail "$lib has not the SONAME libvelmoric.so.1"
   local exported
   exported="$(nm -DC --defined-only "$lib" | awk '{ $1 = ""; $2 = ""; print substr($0, 3) }' |
     grep -v -e '^velmoric::WriteReport(' -e '^velmoric::MakeReport(' -e '^velmoric::LibraryVersion()' \
@@ -87,7 +87,7 @@ check_debian_package() {
   local expected
   for expected in ./usr/bin/velmoric ./usr/share/man/man1/velmoric.1.gz \
     ./usr/share/bash-completion/completions/velmoric ./usr/share/doc/velmoric/changelog.gz \
-    ./usr/include/velmoric/Report.h ./usr/lib/libvelmoric.so.0 ./usr/lib/libvelmoric.so \
+    ./usr/include/velmoric/Report.h ./usr/lib/libvelmoric.so.1 ./usr/lib/libvelmoric.so \
     ./usr/lib/cmake/Velmoric/VelmoricConfig.cmake ./usr/lib/cmake/Velmoric/VelmoricTargets.cmake \
     ./usr/lib/pkgconfig/velmoric.pc; do
     grep -qxF "$expected" <<<"$contents" || fail "$deb lacks $expected"

@@ -115,6 +115,11 @@ struct ReportResult {
   bool saved = false;
   // MakeReport: the bytes of the .xlsx file (after a failed run, of the workbook holding the trail).
   std::vector<unsigned char> workbook;
+  // Billable hours the settings leave out because they have no order (Grouping::Order without
+  // includeWithoutOrder): how many transactions, and their hours, as the command line warns of them; 0 and 0
+  // when none are left out so, and when the run was refused. (Added in SONAME libvelmoric.so.1.)
+  long long transactionsWithoutOrder = 0;
+  double hoursWithoutOrder = 0;
 
   bool Succeeded() const { return outcome == Outcome::Succeeded; }
 };

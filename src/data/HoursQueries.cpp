@@ -248,4 +248,17 @@ std::string HourRowsStatement(const HoursSelection& s, const std::string& custom
   return sql;
 }
 
+std::string WithoutOrderStatement(const HoursSelection& s, const std::string& customerOrderCondition) {
+  std::string sql;
+  AddLine(sql, "SELECT COUNT(DISTINCT tm.ID) AS Transactions, ISNULL(SUM(ti.Amount),0) AS Hours");
+  AddOuterJoinsStart(sql);
+  AddOuterJoinsEnd(sql);
+  AddEmployeeJoins(sql);
+  AddLine(sql, "WHERE at.Statistic = 2 AND ISNULL(a.ToInvoice,0) <> 0 AND ISNULL(tm.CustomerRef,0) <> 0" +
+                   OuterActivityCondition(s) + customerOrderCondition + " AND ISNULL(tm.OrderRef, 0) = 0" +
+                   TypeFiveExclusion(s, "tm"));
+  AddLine(sql, ExportEmployeeLine(s));
+  return sql;
+}
+
 }  // namespace velmoric::HoursQueries

@@ -38,4 +38,9 @@ std::string BillableStatement(const HoursSelection& s, const std::string& custom
 std::string HourRowsStatement(const HoursSelection& s, const std::string& customerOrderCondition,
                               int16_t grouping, bool includeWithoutOrder);
 
+// The billable hours that the per-order statement leaves out because they have no order (OrderRef NULL or 0)
+// while every other condition of the billable hours keeps them, as one row: Transactions (how many) and
+// Hours (their sum, 0 when none). The employees are those of an export statement (see above).
+std::string WithoutOrderStatement(const HoursSelection& s, const std::string& customerOrderCondition);
+
 }  // namespace velmoric::HoursQueries

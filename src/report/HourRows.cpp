@@ -40,8 +40,10 @@ HourRowsQuery HourRowsQueryOf(const std::string& params) {
                                  query.perEmployee,
                                  "",
                                  includeType5};
-  query.sql = HoursQueries::HourRowsStatement(s, selection.GetCondition("Customer|Order", option),
-                                              query.grouping, includeWithoutOrder);
+  const std::string customerOrder = selection.GetCondition("Customer|Order", option);
+  query.sql = HoursQueries::HourRowsStatement(s, customerOrder, query.grouping, includeWithoutOrder);
+  if (query.grouping == HoursQueries::kPerOrder && !includeWithoutOrder)
+    query.withoutOrderSql = HoursQueries::WithoutOrderStatement(s, customerOrder);
   return query;
 }
 

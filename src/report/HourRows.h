@@ -14,6 +14,9 @@ struct HourRowsQuery {
   int16_t year = 0;      // the month the rows' DayOfMonth belongs to
   int16_t month = 0;
   bool perEmployee = true;
+  // Per order without the hours without an order: the count of the billable hours left out for having no
+  // order (HoursQueries::WithoutOrderStatement); "" where the settings leave none out for that.
+  std::string withoutOrderSql;
 };
 
 // Raises runtime::Error where the report would fail on the same string (a switch or a number that does not

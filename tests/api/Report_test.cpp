@@ -22,6 +22,7 @@
 #include "fakes/HostLocale.h"
 #include "fakes/TempFolder.h"
 #include "runtime/Regional.h"
+#include "sqlite/SqliteDatabase.h"
 
 namespace velmoric {
 namespace {
@@ -160,6 +161,17 @@ TEST_F(ReportTest, ARequestThatCannotRunIsRefusedWithItsReason) {
       {"an unknown locale", [](ReportRequest& r) { r.locale = "fr-FR"; }, "\"fr-FR\" is not one of nb-NO"},
       {"a setting the grouping never reads", [](ReportRequest& r) { r.options.orderFrom = "5"; },
        "--order-from has no effect"},
+      {"customers numbered in text, as sqlite3's .import leaves them",
+       [&](ReportRequest& r) {
+         fs::copy_file(database, folder.File("imported.db"));
+         sqlite::SqliteDatabase(folder.File("imported.db"))
+             .ExecScript(
+                 "CREATE TABLE d (Kontonr TEXT, NameID TEXT); INSERT INTO d SELECT Kontonr, NameID FROM "
+                 "DEBITOR;"
+                 "DROP TABLE DEBITOR; ALTER TABLE d RENAME TO DEBITOR;");
+         r.database = Database::Sqlite(folder.File("imported.db"));
+       },
+       "DEBITOR.Kontonr in \""},
       {"a file without the tables",
        [&](ReportRequest& r) {
          std::ofstream(folder.File("empty.db"));
@@ -177,6 +189,41 @@ TEST_F(ReportTest, ARequestThatCannotRunIsRefusedWithItsReason) {
     EXPECT_EQ(result.message.find("secret"), std::string::npos) << c.what << ": the password is shown";
     EXPECT_FALSE(result.saved);
     EXPECT_FALSE(fs::exists(path)) << c.what;
+  }
+}
+
+// Per order without the hours without an order, the result counts what the report leaves out for want of
+// an order, as the command line warns of it; other settings leave nothing out so.
+TEST_F(ReportTest, TheResultCountsTheBillableHoursLeftOutForWantOfAnOrder) {
+  request.options.grouping = Grouping::Order;
+  const ReportResult before = MakeReport(request);
+  ASSERT_TRUE(before.Succeeded()) << before.message;
+  // One more: a billable transaction of the month with a customer and no order, on an employee's block.
+  sqlite::SqliteDatabase(database).ExecScript(
+      "INSERT INTO TransMain (tl_EmployeeRef, ActivitiesRef, CustomerRef, OrderRef, Date, Amount, TransType) "
+      "SELECT (SELECT MIN(EmployeeNumber) FROM tl_Employee), (SELECT MIN(a.ActivityID) FROM Activities a "
+      "JOIN ActivityTypes t ON t.ActivityType = a.ActivityType WHERE t.Statistic = 2 AND a.ToInvoice <> 0), "
+      "(SELECT MIN(Kontonr) FROM DEBITOR), NULL, '2024-01-15', 2.25, 1;"
+      "INSERT INTO TransInvoice (TransMainRef, ArticleRef, ArticlePrice, Amount) "
+      "VALUES (last_insert_rowid(), 'A', 100, 2.25);");
+  const ReportResult after = MakeReport(request);
+  ASSERT_TRUE(after.Succeeded()) << after.message;
+  EXPECT_EQ(after.transactionsWithoutOrder, before.transactionsWithoutOrder + 1);
+  EXPECT_DOUBLE_EQ(after.hoursWithoutOrder, before.hoursWithoutOrder + 2.25);
+  const struct {
+    const char* what;
+    std::function<void(ReportRequest&)> change;
+  } none[] = {
+      {"with the hours without an order", [](ReportRequest& r) { r.options.includeWithoutOrder = true; }},
+      {"per customer", [](ReportRequest& r) { r.options.grouping = Grouping::Customer; }},
+      {"refused", [](ReportRequest& r) { r.locale = "fr-FR"; }},
+  };
+  for (const auto& c : none) {
+    ReportRequest changed = request;
+    c.change(changed);
+    const ReportResult result = MakeReport(changed);
+    EXPECT_EQ(result.transactionsWithoutOrder, 0) << c.what;
+    EXPECT_EQ(result.hoursWithoutOrder, 0) << c.what;
   }
 }
 

@@ -345,6 +345,98 @@ class TextInNumericColumns(unittest.TestCase):
             self.assertEqual(f.read(), "kept")
 
 
+WITHOUT_ORDER_SQL = """
+SELECT COUNT(DISTINCT tm.ID), IFNULL(SUM(ti.Amount), 0)
+FROM TransMain tm
+LEFT JOIN TransInvoice ti ON ti.TransMainRef = tm.ID
+JOIN Activities a ON a.ActivityID = tm.ActivitiesRef
+JOIN ActivityTypes at ON at.ActivityType = a.ActivityType
+WHERE at.Statistic = 2 AND IFNULL(a.ToInvoice, 0) <> 0 AND IFNULL(tm.CustomerRef, 0) <> 0
+  AND IFNULL(tm.OrderRef, 0) = 0 AND IFNULL(tm.TransType, 0) <> 5 AND substr(tm.Date, 1, 7) = '2024-03'
+  AND (? OR tm.tl_EmployeeRef IN (SELECT EmployeeNumber FROM tl_Employee))
+"""
+
+
+def without_order_warning(together, what, decimal=",", group=" "):
+    """The warning for the fixture's March, from a plain query that shares no code with the program."""
+    with sqlite3.connect("file:%s?mode=ro" % db, uri=True) as con:
+        transactions, hours = con.execute(WITHOUT_ORDER_SQL, (together,)).fetchone()
+    text = "%.4f" % hours
+    while text.endswith("0") and not text.endswith(".0"):
+        text = text[:-1]
+    whole, fraction = text.split(".")
+    whole = "{:,}".format(int(whole)).replace(",", group)
+    return ("velmoric: warning: %s%s%s billable hours without an order (%d transactions) are not in %s; "
+            "--include-without-order adds them\n" % (whole, decimal, fraction, transactions, what))
+
+
+class HoursWithoutAnOrder(unittest.TestCase):
+    """Per order, the billable hours without an order are left out, as the component's option says; the report
+    and the export say so on standard error, with the count and the hours, and still succeed."""
+
+    def test_both_commands_say_what_they_leave_out(self):
+        report = ws.path("without-order.xlsx")
+        for together in ((), ("--all-together",)):
+            with self.subTest(together=together):
+                args = (*MONTH, "--group", "order", *together)
+                code, out, err = e2e.run("hours", "--db", db, *args, "-o", ws.path("without-order.csv"))
+                self.assertEqual(code, 0, err)
+                self.assertEqual(err, without_order_warning(bool(together), "these rows"))
+                code, out, err = e2e.run("report", "--db", db, *args, "-o", report)
+                self.assertEqual(code, 0, err)
+                self.assertTrue(err.endswith(without_order_warning(bool(together), "this report")), err)
+                code, out, err = e2e.run("report", "--db", db, *args, "-o", report, "--locale", "en-US")
+                self.assertTrue(err.endswith(without_order_warning(bool(together), "this report", ".", ",")), err)
+                for command in ("hours", "report"):
+                    code, out, err = e2e.run(command, "--db", db, *args, "-o", report if command == "report"
+                                             else ws.path("quiet.csv"), "--quiet")
+                    self.assertEqual((code, out, err), (0, "", ""), command)
+
+    def test_no_word_where_nothing_is_left_out_for_want_of_an_order(self):
+        for args in (("--group", "order", "--include-without-order"), ("--group", "customer"), ("--group", "none"),
+                     ("--group", "order", "--order-from", "5002", "--order-to", "5010")):
+            with self.subTest(args=args):
+                code, out, err = e2e.run("hours", "--db", db, *MONTH, *args, "-o", ws.path("all.csv"))
+                self.assertEqual((code, err), (0, ""))
+                code, out, err = e2e.run("report", "--db", db, *MONTH, *args, "-o", ws.path("all.xlsx"))
+                self.assertEqual(code, 0, err)
+                self.assertNotIn("warning", err)
+
+
+class WhereTheRowsAndTheReportDiffer(unittest.TestCase):
+    """The one place where the rows do not add up to the report's cells: the per-order report sums its days
+    per order and activity, with no condition on the customer, where its month's sum (column D) and the rows
+    keep to the billable hours with a customer. A billable transaction of an order without a customer is in
+    that row's day cell, and nowhere else."""
+
+    def test_an_order_s_hours_without_a_customer_are_in_the_day_cells_only(self):
+        changed = ws.copy_db("order-without-customer.db")
+        rows = rows_of(export(*MONTH, "--group", "order"))
+        first = next(r for r in rows if r["billable"])
+        with sqlite3.connect(changed) as con:
+            cursor = con.execute(
+                "INSERT INTO TransMain (tl_EmployeeRef, ActivitiesRef, CustomerRef, OrderRef, ProjectRef, Date, "
+                "Amount, TransType) VALUES (?, ?, NULL, ?, NULL, '2024-03-28', 4, 1)",
+                (first["employee_number"], first["activity_number"], first["order_number"]))
+            con.execute("INSERT INTO TransInvoice (TransMainRef, ArticleRef, ArticlePrice, Amount) "
+                        "VALUES (?, 'A', 100, 4)", (cursor.lastrowid,))
+        code, out, err = e2e.run("hours", "--db", changed, "--format", "json", *MONTH, "--group", "order")
+        self.assertEqual(code, 0, err)
+        self.assertEqual(rows_of(out), rows_of(export(*MONTH, "--group", "order")))
+        path = ws.path("order-without-customer.xlsx")
+        code, out, err = e2e.run("report", "--db", changed, *MONTH, "--group", "order", "-o", path, "--quiet")
+        self.assertEqual(code, 0, err)
+        sheet = openpyxl.load_workbook(path, data_only=True).active
+        block = next(b for b in report_sheet.read_blocks(sheet) if b.name == first["employee_name"])
+        found, _ = sheet_block(sheet, block, True)
+        want, _ = pivot([r for r in rows if r["employee_name"] == first["employee_name"]], "order_number")
+        key = (first["activity_number"], first["order_number"])
+        self.assertEqual(found["billable"][key][0], want["billable"][key][0])  # column D: as the rows
+        self.assertEqual(found["billable"][key].get(28, 0), round(want["billable"][key].get(28, 0) + 4, 4))
+        found["billable"][key][28] = want["billable"][key].get(28, 0)
+        self.assertEqual(without_zeros(found), without_zeros(want))
+
+
 if __name__ == "__main__":
     e2e.parse_arguments()
     unittest.main()
